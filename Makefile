@@ -3,7 +3,7 @@ ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 
-.PHONY: all build run test bench clean deps
+.PHONY: all build run test bench package clean deps
 
 all: build
 
@@ -22,6 +22,18 @@ test:
 
 bench: build
 	bench/run.sh $(RELEASE)/ringscan
+
+# A Debian package of the Linux build and a zip of the Windows build, both under build/packages.
+package: build
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build $(RELEASE) -j $(JOBS)
+	cd $(RELEASE) && cpack -G DEB -B $(CURDIR)/build/packages
+	scripts/install-deps.sh test
+	cmake -S . -B build/win32-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+		-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+	cmake --build build/win32-release -j $(JOBS)
+	cd build/win32-release && cpack -G ZIP -B $(CURDIR)/build/packages
+	@ls -l build/packages/*.deb build/packages/*.zip
 
 clean:
 	rm -rf build

@@ -1,0 +1,38 @@
+# Installation and packages: the binary with its man page, desktop entry, icon and bash completion
+# on Linux (a Debian package through CPack); the .exe with the README as a zip on Windows.
+include(GNUInstallDirs)
+
+install(TARGETS ringscan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+set(CPACK_PACKAGE_NAME ringscan)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "ringscan developers")
+set(CPACK_PACKAGE_CONTACT "ringscan developers <ringscan@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "tail the kernel log with severity colours, a word filter and a level filter")
+set(CPACK_PACKAGE_DESCRIPTION
+    "ringscan shows the tail of the Linux kernel log with severity colours, a word filter and a \
+minimum-severity filter, as a scriptable console command or in a small X11 window.")
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_PACKAGE_FILE_NAME ringscan-${PROJECT_VERSION}-win64)
+else()
+  set(data ${PROJECT_SOURCE_DIR}/data)
+  install(FILES ${data}/ringscan.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${data}/ringscan.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${data}/ringscan.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  install(FILES ${data}/ringscan.bash-completion
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ringscan)
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6")
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+include(CPack)

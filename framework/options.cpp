@@ -1,0 +1,181 @@
+#include "framework/options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/design.h"
+#include "framework/theme.h"
+#include "widgets/render_mode.h"
+
+BkOptions g_opts;
+
+namespace {
+
+// Result of one rule: keep going, or end the parse with 1 or 2.
+constexpr int kGoOn = -1;
+
+struct Parse {
+    int argc;
+    const char* const* argv;
+    int i;  // index of the argument being examined
+    const char* app;
+    const char* app_help;
+    const std::vector<std::string>& app_options;
+    const std::vector<std::string>& log_fields;
+    BkOptions& out;
+};
+
+const char kCommonBlock[] =
+    "common options:\n"
+    "  --help                 show this help and exit 0 (no GUI)\n"
+    "  --version              print app name + version and exit 0\n"
+    "  --theme <name>         color theme (bare --theme lists themes, exit 0)\n"
+    "  --theme=<name>         same; BRISK_THEME env fallback, CLI wins\n"
+    "  --geometry WxH         window size, 200x150..7680x4320\n"
+    "  --fullscreen           fullscreen window\n"
+    "  --screenshot FILE.png  capture own window after settle, then exit\n"
+    "  --verbose / --quiet    log verbosity\n"
+    "  --render-mode MODE     immediate|dirty|retained (default retained;\n"
+    "                         BRISK_RENDER_MODE env fallback)\n"
+    "  --prerender            retained + warm caches on first frame\n"
+;
+
+bool begins(const char* s, const char* prefix) {
+    return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+}
+
+// The bare option, or the option followed by "=" and a value.
+bool names(const char* arg, const char* option) {
+    size_t n = std::strlen(option);
+    return std::strncmp(arg, option, n) == 0 && (arg[n] == '\0' || arg[n] == '=');
+}
+
+int report_error(const Parse& p, const std::string& message) {
+    std::string usage = bk_options_usage(p.app, p.app_help, p.log_fields);
+    std::fprintf(stderr, "error: %s\n%s", message.c_str(), usage.c_str());
+    return 2;
+}
+
+// After "=" when the argument has one, else the next argument whatever it looks like.
+bool take_value(Parse& p, std::string& value) {
+    const char* eq = std::strchr(p.argv[p.i], '=');
+    if (eq) {
+        value = eq + 1;
+        return true;
+    }
+    if (p.i + 1 >= p.argc) return false;
+    value = p.argv[++p.i];
+    return true;
+}
+
+bool choose_theme(BkOptions& out, const std::string& name) {
+    out.theme = bk_theme_find(name);
+    if (out.theme) {
+        bk_theme_active_ref() = out.theme;
+        return true;
+    }
+    std::fprintf(stderr, "error: unknown theme '%s'\n%s", name.c_str(), bk_theme_list().c_str());
+    return false;
+}
+
+int opt_theme(Parse& p) {
+    const char* arg = p.argv[p.i];
+    std::string name;
+    if (begins(arg, "--theme=")) {
+        name = arg + 8;
+    } else if (p.i + 1 >= p.argc || begins(p.argv[p.i + 1], "--")) {
+        std::fputs(bk_theme_list().c_str(), stdout);
+        return 1;
+    } else {
+        name = p.argv[++p.i];
+    }
+    return choose_theme(p.out, name) ? kGoOn : 2;
+}
+
+int opt_geometry(Parse& p) {
+    std::string value;
+    if (!take_value(p, value)) return report_error(p, "--geometry needs WxH");
+    int w = 0, h = 0;
+    char extra = 0;
+    bool ok = std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &extra) == 2 && w >= 200 &&
+              w <= 7680 && h >= 150 && h <= 4320;
+    if (!ok)
+        return report_error(p, "invalid --geometry '" + value +
+                                   "' (want WxH, 200x150..7680x4320)");
+    p.out.width = w;
+    p.out.height = h;
+    return kGoOn;
+}
+
+int opt_screenshot(Parse& p) {
+    std::string value;
+    if (!take_value(p, value) || value.empty())
+        return report_error(p, "--screenshot needs a file");
+    p.out.screenshot = value;
+    return kGoOn;
+}
+
+int opt_logging(Parse& p) {
+    if (p.log_fields.empty()) return report_error(p, "--logging not supported by this app");
+    std::string value;
+    if (!take_value(p, value) || value.empty()) return report_error(p, "--logging needs a file");
+    p.out.logging = value;
+    return kGoOn;
+}
+
+int opt_interval(Parse& p) {
+    if (p.log_fields.empty())
+        return report_error(p,
+                            "--interval not supported by this app (logging is N/A, see README)");
+    std::string value;
+    if (!take_value(p, value)) return report_error(p, "--interval needs seconds");
+    char* end = nullptr;
+    p.out.interval = std::strtod(value.c_str(), &end);
+    if (*end != '\0' || !(p.out.interval > 0.0))
+        return report_error(p, "invalid --interval '" + value + "' (must be a number > 0)");
+    return kGoOn;
+}
+
+int opt_render_mode(Parse& p) {
+    std::string value;
+    if (!take_value(p, value) || value.empty())
+        return report_error(p, "--render-mode needs immediate|dirty|retained");
+    if (value != "immediate" && value != "dirty" && value != "retained" && value != "prerender")
+        return report_error(p, "invalid --render-mode '" + value +
+                                   "' (want immediate|dirty|retained)");
+    p.out.render_mode = value;
+    return kGoOn;
+}
+
+bool is_app_option(const Parse& p, const char* arg) {
+    for (const std::string& o : p.app_options) {
+        if (o == arg) return true;
+        if (!o.empty() && o.back() == '=' && begins(arg, o.c_str())) return true;
+    }
+    return false;
+}
+
+int opt_other(Parse& p) {
+    const char* arg = p.argv[p.i];
+    if (begins(arg, "--") && !is_app_option(p, arg))
+        return report_error(p, std::string("unknown option ") + arg);
+    p.out.rest.push_back(arg);
+    return kGoOn;
+}
+
+// One argument through the rules in their fixed order; the first that matches applies.
+int parse_one(Parse& p) {
+    const char* arg = p.argv[p.i];
+    auto is = [arg](const char* word) { return std::strcmp(arg, word) == 0; };
+    if (is("--help") || is("-h")) {
+        std::fputs(bk_options_usage(p.app, p.app_help, p.log_fields).c_str(), stdout);
+        return 1;
+    }
+    if (is("--version")) {
+        std::printf("%s %s\n", p.app, p.out.version_text_unused_guard());
+    }
+    return kGoOn;
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include "framework/platform.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+void bk_make_parent_dirs(const std::string& path) {
+    std::string::size_type last = path.rfind('/');
+    if (last == std::string::npos || last == 0) return;
+    std::string prefix;
+    for (std::string::size_type i = 0; i <= last; ++i) {
+        if (i < last && path[i] != '/') {
+            prefix += path[i];
+            continue;
+        }
+        if (!prefix.empty() && prefix != ".") bk_make_dir(prefix);
+        prefix += '/';
+    }
+}
+
+#ifdef _WIN32
+
+#include <direct.h>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+// The one KERNEL32 call needed here, declared by hand so that <windows.h> stays in the backend.
+extern "C" __declspec(dllimport) int __stdcall PeekNamedPipe(void* pipe, void* buffer,
+                                                             unsigned long size,
+                                                             unsigned long* read,
+                                                             unsigned long* available,
+                                                             unsigned long* left);
+
+bool bk_make_dir(const std::string& path) { return _mkdir(path.c_str()) == 0; }
+
+bool bk_is_regular_file(std::FILE* fp) {
+    struct _stat st;
+    return _fstat(_fileno(fp), &st) == 0 && (st.st_mode & _S_IFREG) != 0;
+}
+
+bool bk_utc_time(std::time_t t, std::tm& out) { return gmtime_s(&out, &t) == 0; }
+
+bool bk_make_pipe(int fds[2]) {
+    int made[2];
+    if (_pipe(made, 4096, _O_BINARY) != 0) return false;
+    fds[0] = made[0];
+    fds[1] = made[1];
+    return true;
+}
+
+void bk_write_wake_byte(int fd) {
+    const char one = 1;
+    (void)_write(fd, &one, 1);
+}
+
+static bool pipe_has_byte(int fd) {
+    intptr_t handle = _get_osfhandle(fd);
+    unsigned long available = 0;
+    if (handle == -1) return false;
+    return PeekNamedPipe(reinterpret_cast<void*>(handle), nullptr, 0, nullptr, &available,
+                         nullptr) != 0 && available > 0;
+}
+
+// Windows has no readiness wait for anonymous pipes: look every few milliseconds instead.
+void bk_wait_readable(int fd, int timeout_ms) {
+    using clock = std::chrono::steady_clock;
+    const auto end = clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!pipe_has_byte(fd)) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - clock::now());
+        if (left.count() <= 0) return;
+        std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(10)));
+    }
+}
+
+double bk_read_uptime() { return 0.0; }
+
+unsigned bk_count_processes() { return 0; }
+
+#else
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool bk_make_dir(const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }
+
+bool bk_is_regular_file(std::FILE* fp) {
+    struct stat st;
+    return fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool bk_utc_time(std::time_t t, std::tm& out) { return gmtime_r(&t, &out) != nullptr; }
+
+bool bk_make_pipe(int fds[2]) {
+    int made[2];
+    if (pipe(made) != 0) return false;
+    fds[0] = made[0];
+    fds[1] = made[1];
+    return true;
+}
+
+void bk_write_wake_byte(int fd) {
+    const char one = 1;
+    ssize_t n = write(fd, &one, 1);
+    (void)n;  // a full pipe already holds a wake-up byte
+}
+
+void bk_wait_readable(int fd, int timeout_ms) {
+    struct pollfd p = {fd, POLLIN, 0};
+    (void)poll(&p, 1, timeout_ms);  // readable, timed out or interrupted: the caller looks again
+}
+
+double bk_read_uptime() {
+    double seconds = 0.0;
+    std::FILE* fp = std::fopen("/proc/uptime", "r");
+    if (!fp) return 0.0;
+    if (std::fscanf(fp, "%lf", &seconds) != 1) seconds = 0.0;
+    std::fclose(fp);
+    return seconds;
+}
+
+unsigned bk_count_processes() {
+    DIR* dir = opendir("/proc");
+    if (!dir) return 0;
+    unsigned count = 0;
+    while (struct dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] >= '0' && entry->d_name[0] <= '9') ++count;
+    }
+    closedir(dir);
+    return count;
+}
+
+#endif

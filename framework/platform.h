@@ -1,0 +1,36 @@
+// The framework's few operating-system calls, each with its POSIX and its Windows form, so that the
+// rest of the framework stays free of platform conditionals.
+#pragma once
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+// Creates one directory (mode 0755 where modes exist); false when it could not be made.
+bool bk_make_dir(const std::string& path);
+
+// Creates the directories leading to the last "/" of path, outermost first; "." and an empty
+// prefix are skipped, failures (an existing directory) are ignored.
+void bk_make_parent_dirs(const std::string& path);
+
+// True when the open stream refers to a regular file (not a device or a pipe).
+bool bk_is_regular_file(std::FILE* fp);
+
+// Converts a calendar time to UTC fields; false when the time cannot be represented.
+bool bk_utc_time(std::time_t t, std::tm& out);
+
+// Makes an anonymous pipe (binary, 4096-byte buffer where a size is taken): fds[0] reads,
+// fds[1] writes. False, with fds untouched, when the system refuses.
+bool bk_make_pipe(int fds[2]);
+
+// Writes one byte of value 1; safe to call from a signal handler.
+void bk_write_wake_byte(int fd);
+
+// Returns once fd has a byte to read or timeout_ms have passed (or a signal interrupted it).
+void bk_wait_readable(int fd, int timeout_ms);
+
+// Seconds since boot from "/proc/uptime"; 0 when it cannot be read.
+double bk_read_uptime();
+
+// Entries of "/proc" whose name begins with a digit (one per process); 0 without "/proc".
+unsigned bk_count_processes();
