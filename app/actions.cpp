@@ -1,11 +1,17 @@
 #include "app/actions.h"
 
+#include "app/kernel_log.h"
+#include "app/result.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 namespace {
 
 constexpr size_t kSummaryMax = 110;
+constexpr unsigned kLinesMax = 500;
+constexpr int kLinesDefault = 20;
 
 // Index just past the escape sequence that starts with ESC "[" at `i`: up to and including the
 // first letter, or the end of the text when no letter follows.
@@ -42,4 +48,28 @@ std::string summary_of(const std::string& text) {
     size_t prev = clean.rfind('\n', last);
     size_t start = prev == std::string::npos ? 0 : prev + 1;
     return clean.substr(start, std::min(last + 1 - start, kSummaryMax));
+}
+
+LogRequest build_log_request(const std::string& lines, const std::string& filter,
+                             const std::string& level) {
+    const std::string n_text = trim(lines), filter_text = trim(filter), level_text = trim(level);
+    LogRequest req;
+    // Text that is not a number counts as 0, as atoi gives it; negatives wrap past the limit.
+    int count = n_text.empty() ? kLinesDefault : std::atoi(n_text.c_str());
+    if (static_cast<unsigned>(count) > kLinesMax) {
+        req.refused = true;
+        req.error = "ringscan: GUI lines must be between 0 and 500";
+        req.status = "log: bad lines";
+        return req;
+    }
+    if (!level_text.empty() && level_rank(level_text) < 0) {
+        req.refused = true;
+        req.error = fmt("ringscan: unknown level %s", level_text.c_str());
+        req.status = "log: bad level";
+        return req;
+    }
+    req.args = {"-n", fmt("%d", count)};
+    if (!filter_text.empty()) req.args.insert(req.args.end(), {"--filter", filter_text});
+    if (!level_text.empty()) req.args.insert(req.args.end(), {"--level", level_text});
+    return req;
 }

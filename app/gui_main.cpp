@@ -1,9 +1,95 @@
+// gui_main: opens the display, creates the window and its form, shows the example data and runs
+// the event loop until the window manager asks the window to close.
 #include "app/gui.h"
 
 #include <cstdio>
 
+#include "app/gui_actions.h"
+#include "app/gui_events.h"
+#include "app/gui_form.h"
+#include "app/gui_state.h"
+#include "framework/options.h"
+#include "framework/service.h"
+#include "framework/theme.h"
+#include "framework/x_errors.h"
+
+namespace {
+
+constexpr const char* kTitle = "ringscan - util_boxgui";
+constexpr int kDefaultWidth = 760;
+constexpr int kDefaultHeight = 560;
+constexpr long kEventMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | ExposureMask | StructureNotifyMask;
+
+struct Geometry {
+    int x, y;
+    unsigned width, height;
+};
+
+// The theme's background when a theme is chosen and its colour can be allocated, else white.
+unsigned long background_pixel(int screen) {
+    if (g_theme) {
+        XColor c{};
+        c.red = static_cast<unsigned short>(g_theme->bg.r * 257);
+        c.green = static_cast<unsigned short>(g_theme->bg.g * 257);
+        c.blue = static_cast<unsigned short>(g_theme->bg.b * 257);
+        c.flags = DoRed | DoGreen | DoBlue;
+        if (XAllocColor(g_display, BKXDefaultColormap(g_display, screen), &c)) return c.pixel;
+    }
+    return BKXWhitePixel(g_display, screen);
+}
+
+Geometry window_geometry(int screen) {
+    if (g_opts.fullscreen)
+        return {0, 0, unsigned(BKXDisplayWidth(g_display, screen) - 2),
+                unsigned(BKXDisplayHeight(g_display, screen) - 2)};
+    return {20, 20, unsigned(g_opts.width ? g_opts.width : kDefaultWidth),
+            unsigned(g_opts.height ? g_opts.height : kDefaultHeight)};
+}
+
+// Creates the top-level window (the background service may start here) and maps it; returns the
+// WM_DELETE_WINDOW atom.
+Atom open_window(int screen) {
+    Geometry g = window_geometry(screen);
+    g_window = XCreateSimpleWindow(g_display, BKXRootWindow(g_display, screen), g.x, g.y, g.width,
+                                   g.height, 1, BKXBlackPixel(g_display, screen),
+                                   background_pixel(screen));
+    bk_start_common(g_display, g_window);
+    XStoreName(g_display, g_window, kTitle);
+    XSelectInput(g_display, g_window, kEventMask);
+    Atom delete_atom = XInternAtom(g_display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(g_display, g_window, &delete_atom, 1);
+    XMapWindow(g_display, g_window);
+    return delete_atom;
+}
+
+}  // namespace
+
 int gui_main() {
-    std::fputs("ringscan: the window is not built yet; run with application arguments "
-               "(for example -n 20) or without DISPLAY for the console command\n", stderr);
-    return 1;
+    g_display = XOpenDisplay(nullptr);
+    if (!g_display) {
+        std::fputs("ringscan: cannot open display\n", stderr);
+        return 1;
+    }
+    // A card read-back of an area off the screen must not end the run.
+    bk_install_x_error_handler(g_display);
+    int screen = BKXDefaultScreen(g_display);
+    Atom delete_atom = open_window(screen);
+    g_gc = BKXDefaultGC(g_display, screen);
+
+    SStyle_Manager styles;
+    styles.display = g_display;
+    styles.window = g_window;
+    styles.screen = screen;
+    styles.gc = g_gc;
+    g_styles = &styles;
+    register_styles(styles);
+    create_form(WidgetHost{g_display, screen, g_window, g_gc, g_styles});
+
+    show_mock("mock data (launch)");
+    draw_all();
+    run_event_loop(delete_atom);
+    XCloseDisplay(g_display);
+    g_display = nullptr;
+    return 0;
 }

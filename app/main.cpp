@@ -1,1 +1,63 @@
-int main() { return 0; }
+// ringscan: the tail of the kernel log with severity colours, as a console command or a window.
+// The common options are parsed first; what is left over picks the road.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/console.h"
+#include "app/gui.h"
+#include "app/result.h"
+#include "framework/bk_xlib.h"
+#include "framework/options.h"
+
+namespace {
+
+int unknown_logic() {
+    Result r;
+    r.errors.push_back("ringscan: unknown logic command");
+    r.rc = 2;
+    print_result(r);
+    return r.rc;
+}
+
+int print_and_exit(const Result& r) {
+    print_result(r);
+    return r.rc;
+}
+
+// "--logic" and its word: the example data, the self-test, or a verbatim argument list.
+int run_logic(const std::vector<const char*>& rest) {
+    if (rest.size() < 3) return unknown_logic();
+    std::string word = rest[2];
+    if (word == "mock") return print_and_exit(mock_result());
+    if (word == "selftest") return print_and_exit(logic_run({"--selftest"}));
+    if (word == "run") return print_and_exit(logic_run({rest.begin() + 3, rest.end()}));
+    return unknown_logic();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    XInitThreads();
+    int parsed = bk_options_parse(
+        argc, argv, "ringscan", "1.0.0",
+        "app options: --filter --level --logic --selftest (common options come first; --logic "
+        "... is verbatim)",
+        {"--filter", "--filter=", "--level", "--level=", "--logic", "--logic=", "--selftest",
+         "--selftest="},
+        {"uptime_seconds", "process_count"}, g_opts);
+    if (parsed == 1) return 0;
+    if (parsed == 2) return 2;
+    g_theme = g_opts.theme;
+
+    static std::vector<const char*> bk_rest;
+    bk_rest.push_back(argc > 0 ? argv[0] : "ringscan");
+    for (const std::string& arg : g_opts.rest) bk_rest.push_back(arg.c_str());
+
+    if (bk_rest.size() == 1) {
+        if (std::getenv("DISPLAY")) return gui_main();
+        return print_and_exit(logic_run({}));
+    }
+    if (std::string(bk_rest[1]) == "--logic") return run_logic(bk_rest);
+    return print_and_exit(logic_run({bk_rest.begin() + 1, bk_rest.end()}));
+}

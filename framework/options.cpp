@@ -20,6 +20,7 @@ struct Parse {
     const char* const* argv;
     int i;  // index of the argument being examined
     const char* app;
+    const char* version;
     const char* app_help;
     const std::vector<std::string>& app_options;
     const std::vector<std::string>& log_fields;
@@ -38,8 +39,7 @@ const char kCommonBlock[] =
     "  --verbose / --quiet    log verbosity\n"
     "  --render-mode MODE     immediate|dirty|retained (default retained;\n"
     "                         BRISK_RENDER_MODE env fallback)\n"
-    "  --prerender            retained + warm caches on first frame\n"
-;
+    "  --prerender            retained + warm caches on first frame\n";
 
 bool begins(const char* s, const char* prefix) {
     return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
@@ -173,9 +173,69 @@ int parse_one(Parse& p) {
         return 1;
     }
     if (is("--version")) {
-        std::printf("%s %s\n", p.app, p.out.version_text_unused_guard());
+        std::printf("%s %s\n", p.app, p.version);
+        return 1;
     }
-    return kGoOn;
+    if (names(arg, "--theme")) return opt_theme(p);
+    if (names(arg, "--geometry")) return opt_geometry(p);
+    if (is("--fullscreen")) return p.out.fullscreen = true, kGoOn;
+    if (names(arg, "--screenshot")) return opt_screenshot(p);
+    if (is("--verbose")) return p.out.verbosity = 1, kGoOn;
+    if (is("--quiet")) return p.out.verbosity = -1, kGoOn;
+    if (names(arg, "--logging")) return opt_logging(p);
+    if (names(arg, "--interval")) return opt_interval(p);
+    if (is("--prerender")) return p.out.prerender = true, kGoOn;
+    if (names(arg, "--render-mode")) return opt_render_mode(p);
+    return opt_other(p);
+}
+
+// A command-line choice overrides the BRISK_RENDER_MODE default read on first use.
+void settle_render_mode(const BkOptions& out) {
+    if (out.prerender)
+        xf::render_mode_state() = xf::kRenderRetained;
+    else if (!out.render_mode.empty())
+        xf::render_mode_state() = xf::render_mode_from_word(out.render_mode.c_str());
+}
+
+int finish(BkOptions& out) {
+    if (!out.theme) {
+        const char* env = std::getenv("BRISK_THEME");
+        if (env && *env && !choose_theme(out, env)) return 2;
+    }
+    settle_render_mode(out);
+    bk_apply_design(out.theme);
+    return 0;
 }
 
 }  // namespace
+
+int bk_options_parse(int argc, const char* const* argv, const char* app, const char* version,
+                     const char* app_help, const std::vector<std::string>& app_options,
+                     const std::vector<std::string>& log_fields, BkOptions& out) {
+    Parse p{argc, argv, 1, app, version, app_help, app_options, log_fields, out};
+    for (; p.i < argc; ++p.i) {
+        if (std::strcmp(argv[p.i], "--logic") == 0) {
+            out.rest.insert(out.rest.end(), argv + p.i, argv + argc);
+            break;
+        }
+        int r = parse_one(p);
+        if (r != kGoOn) return r;
+    }
+    return finish(out);
+}
+
+std::string bk_options_usage(const char* app, const char* app_help,
+                             const std::vector<std::string>& log_fields) {
+    std::string text = std::string("usage: ") + app + " [common options] [app options]\n";
+    if (app_help && *app_help) text += std::string(app_help) + "\n";
+    text += kCommonBlock;
+    if (log_fields.empty()) {
+        text += "  --logging/--interval   not supported by this app: one-shot file/content\n"
+                "operation, no sampled state (see README)\n";
+        return text;
+    }
+    text += "  --logging FILE.csv     CSV log (append; header timestamp,app,event";
+    for (const std::string& f : log_fields) text += "," + f;
+    text += ")\n  --interval SECONDS     logging sample interval (default 5, must be > 0)\n";
+    return text;
+}

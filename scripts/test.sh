@@ -7,7 +7,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 scripts/install-deps.sh test
 
-echo "== native build and tests"
+stage() { printf '\n== %s\n' "$*"; }
+
+stage "native build and tests"
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGSCAN_WERROR=ON
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+stage "Windows cross build and tests under Wine"
+scripts/test-win32.sh

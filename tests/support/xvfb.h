@@ -1,8 +1,9 @@
 // A private X server for each test binary, and reading a window's pixels back.
 //
-//   support::shared_display()   the binary's own Xvfb (1280x1024x24), started on first use, opened
-//                               once, with the framework's X error handler installed; DISPLAY is
-//                               exported so child processes (ringscan, xdotool) reach the same server.
+//   support::shared_display()   the binary's own Xvfb (1280x1024x24), started on first use,
+//                               opened once, with the framework's X error handler installed;
+//                               DISPLAY is exported so child processes (ringscan, xdotool)
+//                               reach the same server.
 //   support::XvfbTest           a fixture whose `dpy` is that display.
 //   support::XvfbServer         one more server with another screen ("640x480x8"), for a test that
 //                               needs it; it is ended by its PID when the object goes away.
@@ -11,7 +12,12 @@
 //
 // Xvfb picks a free display number itself (-displayfd), so binaries run in parallel. The child gets
 // PR_SET_PDEATHSIG, so a crashing test binary does not leave its server behind.
+//
+// Xlib defines macros (None, Bool, Status) that clash with GoogleTest, so a test file includes
+// <gtest/gtest.h> or this header before any header that brings in framework/bk_xlib.h.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include "framework/bk_xlib.h"
 #include "framework/x_errors.h"
@@ -22,8 +28,6 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdint>

@@ -1,0 +1,63 @@
+#include "app/gui_actions.h"
+
+#include <vector>
+
+#include "app/actions.h"
+#include "app/console.h"
+#include "app/gui_state.h"
+#include "app/result.h"
+#include "widgets/entry.h"
+#include "widgets/label.h"
+#include "widgets/text_view.h"
+
+namespace {
+
+// A label's text never keeps a selection over text it did not have.
+void set_label(GtkLabel& label, const std::string& text) {
+    label.text = text;
+    label.sel_start = -1;
+    label.sel_end = -1;
+}
+
+}  // namespace
+
+void set_summary(const std::string& text) { set_label(*g_summary_label, summary_of(text)); }
+
+void show_result(const Result& result, const std::string& status) {
+    print_result(result);
+    std::string view = sanitize_display(result.output);
+    for (const auto& e : result.errors) view += sanitize_display(e) + "\n";
+    g_view->set_text(view);
+    set_label(*g_status_label, sanitize_display(status));
+    if (result.errors.empty())
+        set_summary(result.output);
+    else
+        set_label(*g_summary_label, sanitize_display(result.errors.back()));
+}
+
+void show_mock(const char* status) {
+    Result mock = mock_result();
+    print_result(mock);
+    g_view->set_text(sanitize_display(mock.output));
+    set_label(*g_status_label, status);
+    set_summary(mock.output);
+}
+
+void show_log() {
+    LogRequest req = build_log_request(g_lines_entry->text, g_filter_entry->text,
+                                       g_level_entry->text);
+    if (req.refused) {
+        Result refusal;
+        refusal.errors.push_back(req.error);
+        refusal.rc = 2;
+        show_result(refusal, req.status);
+        return;
+    }
+    Result r = logic_run(req.args);
+    show_result(r, fmt("log: rc %d", r.rc));
+}
+
+void run_selftest() {
+    Result r = logic_run(std::vector<std::string>{"--selftest"});
+    show_result(r, fmt("selftest: rc %d", r.rc));
+}

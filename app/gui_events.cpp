@@ -1,0 +1,130 @@
+#include "app/gui_events.h"
+
+#include "app/gui_state.h"
+#include "widgets/button.h"
+#include "widgets/entry.h"
+#include "widgets/text_view.h"
+#include "widgets/xf_retained.h"
+
+namespace {
+
+constexpr int kFocusLeft = 145;
+constexpr int kFocusRight = 739;
+constexpr int kFocusTops[3] = {12, 50, 88};
+constexpr int kFocusHeight = 31;  // the ranges run from top to top + 31, inclusive
+
+GtkEntry* entries(int i) {
+    GtkEntry* all[3] = {g_lines_entry, g_filter_entry, g_level_entry};
+    return all[i];
+}
+
+GtkButton* buttons(int i) {
+    GtkButton* all[3] = {g_show_button, g_selftest_button, g_mock_button};
+    return all[i];
+}
+
+void on_key_press(XKeyEvent ev) {
+    char buf[32] = {0};
+    KeySym keysym = 0;
+    int n = XLookupString(&ev, buf, 31, &keysym, nullptr);
+    buf[n > 0 ? n : 0] = '\0';
+    if (g_focused_entry && g_focused_entry->on_key(keysym, buf)) {
+        draw_all();
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        if (buttons(i)->on_key(keysym, buf)) {
+            draw_all();
+            return;
+        }
+    if (g_view->on_key(keysym, buf)) draw_all();
+}
+
+bool offer_press(int x, int y, unsigned button) {
+    for (int i = 0; i < 3; ++i)
+        if (entries(i)->on_button_press(x, y, button)) return true;
+    for (int i = 0; i < 3; ++i)
+        if (buttons(i)->on_button_press(x, y, button)) return true;
+    return g_view->on_button_press(x, y, button);
+}
+
+// Only the entry that receives the keys shows the focus: a press may have set the flag on another
+// one (its edge lies just outside the focus ranges), and the earlier focused entry keeps its flag.
+bool clear_other_focus() {
+    bool changed = false;
+    for (int i = 0; i < 3; ++i) {
+        GtkEntry* e = entries(i);
+        if (e != g_focused_entry && e->focused) {
+            e->focused = false;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void on_button_press(const XButtonEvent& ev) {
+    int row = focus_row_at(ev.x, ev.y);
+    if (row >= 0) g_focused_entry = entries(row);
+    bool taken = offer_press(ev.x, ev.y, ev.button);
+    bool cleared = false && clear_other_focus();
+    if (taken || cleared) draw_all();
+}
+
+void on_button_release(const XButtonEvent& ev) {
+    for (int i = 0; i < 3; ++i)
+        if (buttons(i)->on_button_release(ev.x, ev.y, ev.button)) {
+            draw_all();
+            return;
+        }
+    if (ev.button != 1) return;
+    for (int i = 0; i < 3; ++i)
+        if (entries(i)->dragging) {
+            entries(i)->dragging = false;
+            draw_all();
+            return;
+        }
+}
+
+void on_motion(const XMotionEvent& ev) {
+    for (int i = 0; i < 3; ++i) {
+        GtkEntry* e = entries(i);
+        if (e->dragging && e->on_motion(ev.x, ev.y)) {
+            draw_all();
+            return;
+        }
+    }
+}
+
+void on_expose(const XExposeEvent& ev) {
+    if (!xf::retained_present(g_display, g_window, ev.x, ev.y, ev.width, ev.height)) draw_all();
+}
+
+}  // namespace
+
+int focus_row_at(int x, int y) {
+    if (x < kFocusLeft || x > kFocusRight) return -1;
+    for (int i = 0; i < 3; ++i)
+        if (y >= kFocusTops[i] && y <= kFocusTops[i] + kFocusHeight) return i;
+    return -1;
+}
+
+bool handle_event(const XEvent& ev, Atom delete_atom) {
+    switch (ev.type) {
+    case KeyPress: on_key_press(ev.xkey); break;
+    case ButtonPress: on_button_press(ev.xbutton); break;
+    case ButtonRelease: on_button_release(ev.xbutton); break;
+    case MotionNotify: on_motion(ev.xmotion); break;
+    case Expose: on_expose(ev.xexpose); break;
+    case ClientMessage:
+        return static_cast<Atom>(ev.xclient.data.l[0]) != delete_atom;
+    default: break;
+    }
+    return true;
+}
+
+void run_event_loop(Atom delete_atom) {
+    XEvent ev;
+    do
+        XNextEvent(g_display, &ev);
+    while (handle_event(ev, delete_atom));
+}

@@ -1,0 +1,63 @@
+// The kernel log: where its lines come from, the severity each line gets from keywords in its
+// text, and which lines survive the level filter, the word filter and the tail limit.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Severity names by rank, 0 (most severe) to 7.
+extern const char* const levels[8];
+// ANSI colour code that starts a line of each rank.
+extern const char* const level_colours[8];
+
+// The rank of a null-terminated line, from keywords in its first 1023 bytes (case ignored).
+int guess_level(const char* line);
+// The same for `len` bytes of text without a zero byte inside.
+int guess_level_n(const char* text, size_t len);
+// The rank whose name is exactly `name`, or -1.
+int level_rank(const std::string& name);
+
+// What to keep: the last `tail` lines of rank `min_level` or worse that contain `filter`.
+struct LogSelection {
+    size_t tail = 20;
+    int min_level = 7;
+    const std::string* filter = nullptr;  // null or empty: no word filter
+};
+
+// One stored piece of the log: its text up to its first zero byte, line end included if it has one.
+struct LogLine {
+    const char* text;
+    size_t len;
+};
+
+// Append-only text storage in fixed blocks: stored lines never move, and the blocks are reused
+// after clear() so that a short tail over a long log needs only a little memory.
+struct LineArena {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    size_t current = 0;  // block being filled
+    size_t used = 0;     // bytes used in it
+    const char* add(const char* text, size_t len);
+    void clear();
+};
+
+// Kept lines in two generations of at most `tail` lines each: when one is full the older one is
+// emptied and refilled, so the last `tail` kept lines are always within the two.
+struct KeptLines {
+    LineArena arena[2];
+    std::vector<LogLine> lines[2];
+    int newer = 0;
+};
+
+// The outcome of reading and selecting.
+struct KernelLog {
+    size_t total = 0;             // every piece read, before any filtering
+    size_t kept = 0;              // pieces that passed the level and word filters
+    std::vector<LogLine> shown;   // the last min(tail, kept) kept pieces, oldest first
+    KeptLines store;              // owns the text that `shown` points into
+};
+
+// Reads the output of the dmesg command line (else /var/log/kern.log) in pieces of at most 2047
+// bytes, each ending at its line end, and selects from them. A log that cannot be read is empty.
+void read_kernel_log(const LogSelection& sel, KernelLog& log);

@@ -1,0 +1,178 @@
+// State shared by the backend's files; never included outside backend_win32/ and its tests.
+//
+// What lives where:
+//  - tables.cpp defines every global below, the tables in one file so that they are constructed
+//    before main in their fixed order (drawables, GCs, fonts, atoms, atom names, key text,
+//    children) and destroyed at exit in the reverse order.
+//  - display.cpp, window.cpp, drawable.cpp (make_dib, resize_dib, present, drawable_at),
+//    gc.cpp (apply_gc, Applied), draw.cpp, arc.cpp, image.cpp, colour.cpp, font.cpp (widen),
+//    event_queue.cpp (enqueue, pump_messages), wnd_proc.cpp (window class, wnd_proc with its
+//    WM_PAINT and WM_SIZE rows).
+//  - message_translate.cpp defines bk_win32_translate_message; atoms, keyboard, colour names,
+//    children and the event calls live in their own files.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "backend_win32/xlib.h"
+
+// The one display of the process. A pointer to it is also a pointer to its Visual.
+struct _XDisplay {
+    Visual visual;
+    GC default_gc;
+    uint32_t request;
+    std::deque<XEvent> queue;
+};
+
+// A graphics context; the GC handle given to callers is the record's address.
+struct _XGC {
+    uint32_t foreground = 0;
+    uint32_t background = 0xffffff;
+    int32_t line_width = 1;
+    int32_t line_style = LineSolid;
+    int32_t cap_style = CapButt;
+    int32_t join_style = JoinMiter;
+    int32_t function = GXcopy;
+    int32_t arc_mode = ArcPieSlice;
+    uint32_t font = 0;
+    uint32_t clip_mask = 0;
+    int32_t clip_x_origin = 0;
+    int32_t clip_y_origin = 0;
+    std::vector<XRectangle> clip_rects;
+    bool use_clip_rects = false;
+};
+
+namespace bkw {
+
+// A window, pixmap or the root; its id is its 1-based position in g_drawables.
+struct DrawableImpl {
+    bool is_window = false;
+    bool is_root = false;
+    HWND hwnd = nullptr;
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    uint32_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t depth = 0;
+    uint32_t background = 0;
+    uint32_t event_mask = 0;
+    uint32_t wm_protocol = 0;
+    bool mapped = false;
+};
+
+struct FontImpl {
+    HFONT hfont;
+    XFontStruct* info;
+};
+
+extern std::recursive_mutex g_mu;
+extern Display* g_display;
+extern uint32_t g_serial;
+extern uint32_t g_next_font;
+extern uint32_t g_next_atom;
+extern std::vector<std::unique_ptr<DrawableImpl>> g_drawables;
+extern std::vector<std::unique_ptr<_XGC>> g_gcs;
+extern std::map<uint32_t, FontImpl> g_fonts;
+extern std::map<std::string, uint32_t> g_atoms;
+extern std::map<uint32_t, std::string> g_atom_names;
+extern std::unordered_map<uint32_t, std::string> g_key_text;
+extern std::map<int32_t, HANDLE> g_children;
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+// The record behind id, or null for 0 and ids past the table (callers hold g_mu).
+DrawableImpl* drawable_at(uint32_t id);
+// The record behind id when it has a back buffer, else null.
+DrawableImpl* drawable_with_pixels(uint32_t id);
+
+// Back buffers: a 32-bit top-down DIB section selected into its own memory DC.
+bool make_dib(DrawableImpl& d, int width, int height);
+void resize_dib(DrawableImpl& d, int width, int height);
+void free_dib(DrawableImpl& d);
+void fill_pixels(DrawableImpl& d, uint32_t pixel);
+// Copies the whole back buffer of a window to its client area (skipped without hwnd or dc).
+void present(const DrawableImpl& d);
+
+// SetPixelV in copy mode: points and line ends replace pixels whatever the GC's function
+// (Wine's SetPixelV follows the DC's raster op).
+void set_pixel(HDC dc, int x, int y, COLORREF colour);
+
+// X pixel 0x00RRGGBB to GDI's 0x00BBGGRR.
+inline COLORREF colorref(uint32_t pixel) {
+    return RGB((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
+}
+
+// What one drawing call changed in a drawable's DC; its destruction restores the DC and deletes
+// the objects made for the call.
+struct Applied {
+    HPEN pen = nullptr;
+    HBRUSH brush = nullptr;
+    HRGN region = nullptr;
+    HGDIOBJ old_pen = nullptr;
+    HGDIOBJ old_brush = nullptr;
+    HGDIOBJ old_font = nullptr;
+    int old_rop2 = 0;
+    HDC dc = nullptr;
+
+    Applied() = default;
+    Applied(Applied&& other) noexcept;
+    Applied& operator=(Applied&&) = delete;
+    ~Applied();
+};
+
+// Puts the GC's pen, brush (the null brush for outlines), colours, font, clip region and raster
+// op into the drawable's DC.
+Applied apply_gc(DrawableImpl& d, const _XGC& gc, bool outline);
+
+// The drawable and GC of one drawing call; a null GC means the display's default GC. False when
+// nothing may be drawn: bad id, no back buffer, or no GC.
+bool resolve(Drawable id, GC gc, DrawableImpl*& d, _XGC*& g);
+
+// End points of an X arc for GDI's Arc, Pie and Chord (angles in 64ths of a degree). True when
+// the end landed on the start and was moved one pixel to the right.
+bool arc_points(int x, int y, int width, int height, int angle1, int angle2, POINT& start,
+                POINT& end);
+
+// Points of XDrawLines and XFillPolygon made absolute (CoordModePrevious: each point after the
+// first is relative to the one before).
+std::vector<POINT> absolute_points(const XPoint* points, int n, int mode);
+
+// Events: enqueue stamps the serial and display and appends to the queue (dropped without a
+// display); pump_messages dispatches the calling thread's messages. Both expect g_mu held.
+void enqueue(XEvent event);
+void pump_messages();
+
+// The window class and its procedure.
+extern const wchar_t kWindowClass[];
+void register_window_class();
+LRESULT CALLBACK wnd_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+
+// What XLoadQueryFont asks Windows for, from an X font name (null means "fixed").
+struct FontRequest {
+    const wchar_t* face = L"Tahoma";
+    int pixels = 13;
+    int weight = FW_NORMAL;
+    bool italic = false;
+    int pitch_family = VARIABLE_PITCH | FF_SWISS;
+};
+FontRequest map_font_name(const char* name);
+
+// UTF-8 to UTF-16, read up to the first NUL; empty for null or unconvertible text.
+std::wstring widen(const char* text);
+
+}  // namespace bkw
+
+// Every message that wnd_proc does not handle itself (all but WM_PAINT and WM_SIZE): returns true
+// and stores the message's result when it handled it; false sends it to DefWindowProcW.
+bool bk_win32_translate_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                                LRESULT* result);

@@ -1,0 +1,51 @@
+// The background service of the window road: CSV samples every --interval seconds and the
+// --screenshot capture two seconds after start, on one detached thread that ends the process
+// itself after a screenshot or a stop signal (SIGTERM, SIGINT).
+#pragma once
+
+#include "framework/bk_xlib.h"
+#include "framework/csv_logger.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+extern std::atomic<int32_t> g_bk_stop;  // 1 once SIGTERM or SIGINT arrived
+extern int g_bk_wait[2];                // self-pipe: read end, write end; -1 while absent
+extern std::mutex g_log_mu;             // guards g_logger once the service runs
+
+// Starts the service when --logging or --screenshot was given: opens the log (exit status 2 when
+// it cannot), installs the stop handlers and starts the thread. Call after the window exists.
+void bk_start_common(Display* display, Window window);
+
+// The service thread's body; ends the process.
+[[noreturn]] void bk_common_thread(Display* display, Window window);
+
+// The sampled values, in field order: uptime_seconds, process_count.
+std::vector<std::string> bk_log_values();
+
+// Writes the "shutdown" row and closes g_logger under g_log_mu; later calls write nothing.
+void bk_close_logger();
+
+// The service's timetable, apart from the clock so that it can be followed step by step.
+struct BkSchedule {
+    bool logging = false;
+    bool screenshot_pending = false;
+    double interval = 5.0;
+    double next = 0.0;  // elapsed seconds at which the next sample is due
+};
+
+struct BkScheduleStep {
+    bool screenshot = false;  // take the screenshot now (this ends the run)
+    bool sample = false;      // write a sample row now
+    double wait = 0.0;        // seconds to wait before the next step
+};
+
+// What is due at `elapsed` seconds after start; advances the sample time. Samples missed during a
+// pause are dropped: one is written and the timetable restarts from that moment.
+BkScheduleStep bk_schedule_step(BkSchedule& schedule, double elapsed);
+
+// The wait in whole milliseconds for the pipe wait: truncated, plus one, capped to 32 bits.
+int bk_wait_timeout_ms(double wait_seconds);

@@ -1,0 +1,331 @@
+// The console command through the built binary, its dmesg a script first on PATH that prints a
+// fixture: tables of argument lists with the exact expected standard output, error and status.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/options.h"
+#include "tests/support/run_process.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct Case {
+    const char* name;
+    Args args;
+    std::string out;
+    std::string err;
+    int status;
+};
+
+const char* colour_of(const std::string& level) {
+    static const std::map<std::string, const char*> colours = {
+        {"emerg", "\x1b[1;31m"}, {"alert", "\x1b[1;31m"}, {"crit", "\x1b[1;31m"},
+        {"err", "\x1b[31m"},     {"warn", "\x1b[33m"},    {"notice", "\x1b[36m"},
+        {"info", "\x1b[0m"},     {"debug", "\x1b[0m"}};
+    return colours.at(level);
+}
+
+// One printed kernel line: colour, level, the text as stored, the reset code, and a line end of
+// its own when the text has none.
+std::string shown(const std::string& level, const std::string& text) {
+    std::string s = colour_of(level) + ("[" + level + "] ") + text + "\x1b[0m";
+    if (text.empty() || text.back() != '\n') s += "\n";
+    return s;
+}
+
+std::string summary(size_t shown_count, size_t total) {
+    return "kernel log: " + std::to_string(shown_count) + " line(s) shown of " +
+           std::to_string(total) + " total\n";
+}
+
+std::string summary(size_t shown_count, size_t total, const std::string& filter) {
+    std::string s = summary(shown_count, total);
+    s.pop_back();
+    return s + " (filter: " + filter + ")\n";
+}
+
+// The fixture data/mixed.log, line by line with the level its keywords give.
+struct FixtureLine {
+    const char* level;
+    const char* text;
+};
+const FixtureLine kMixed[12] = {
+    {"debug", "[    0.000000] Linux version 6.1.0-13-amd64 (debian-kernel@lists.debian.org)\n"},
+    {"debug", "[    0.412345] usb 1-1: new high-speed USB device number 2 using xhci_hcd\n"},
+    {"info", "[    1.100000] info: ACPI: Power Button [PWRF]\n"},
+    {"notice", "[    1.200000] audit: notice backlog limit exceeded\n"},
+    {"warn", "[    2.000000] USB 2-1: Warning: device not responding\n"},
+    {"err", "[    2.500000] ata1.00: failed command: READ FPDMA QUEUED\n"},
+    {"crit", "[    3.000000] thermal: Critical temperature reached\n"},
+    {"alert", "[    3.500000] ALERT: usb 3-1 over-current condition\n"},
+    {"emerg", "[    4.000000] Kernel panic - not syncing: Attempted to kill init\n"},
+    {"debug", "[    4.500000] stderr redirected for usb-storage\n"},
+    {"err", "[    5.000000] warn then error: both seen\n"},
+    {"err", "[    5.500000] debugfs: mounted on /sys/kernel/debug\n"},
+};
+
+std::string mixed(std::initializer_list<int> rows) {
+    std::string s;
+    for (int r : rows) s += shown(kMixed[r].level, kMixed[r].text);
+    return s;
+}
+
+std::string mixed_all() { return mixed({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}); }
+
+std::string mixed_path() { return std::string(RINGSCAN_SOURCE_DIR) + "/tests/console/data/mixed.log"; }
+
+void expect_case(const Case& c, const std::string& path_prefix) {
+    support::ProcessResult r = support::run_ringscan(c.args, path_prefix);
+    ASSERT_TRUE(r.failure.empty()) << r.failure;
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_EQ(r.status, c.status) << c.name;
+}
+
+void run_table(const std::vector<Case>& cases, const std::string& path_prefix) {
+    for (const Case& c : cases) expect_case(c, path_prefix);
+}
+
+TEST(ConsoleCli, SelectionOverTheFixture) {
+    support::FakeDmesg dmesg(mixed_path());
+    const std::string five = mixed({7, 8, 9, 10, 11});
+    run_table({
+        {"no arguments", {}, summary(12, 12) + mixed_all(), "", 0},
+        {"tail 3", {"-n", "3"}, summary(3, 12) + mixed({9, 10, 11}), "", 0},
+        {"tail 0", {"-n", "0"}, summary(0, 12), "", 0},
+        {"tail above the kept count", {"-n", "50"}, summary(12, 12) + mixed_all(), "", 0},
+        {"negative tail shows all", {"-n", "-1"}, summary(12, 12) + mixed_all(), "", 0},
+        {"non-numeric tail is 0", {"-n", "abc"}, summary(0, 12), "", 0},
+        {"later -n wins", {"-n", "1", "-n", "2"}, summary(2, 12) + mixed({10, 11}), "", 0},
+        {"level warn or worse", {"--level", "warn"},
+         summary(7, 12) + mixed({4, 5, 6, 7, 8, 10, 11}), "", 0},
+        {"level emerg", {"--level", "emerg"}, summary(1, 12) + mixed({8}), "", 0},
+        {"level debug keeps all", {"--level", "debug"}, summary(12, 12) + mixed_all(), "", 0},
+        {"filter ignores case", {"--filter", "usb"},
+         summary(4, 12, "usb") + mixed({1, 4, 7, 9}), "", 0},
+        {"empty filter keeps all", {"--filter", ""}, summary(12, 12, "") + mixed_all(), "", 0},
+        {"filter matching nothing", {"--filter", "zzz"}, summary(0, 12, "zzz"), "", 0},
+        {"filter, level and tail", {"--level", "warn", "--filter", "USB", "-n", "1"},
+         summary(1, 12, "USB") + mixed({7}), "", 0},
+        {"self-test shows 5", {"--selftest", "-n", "50"},
+         summary(5, 12) + five + "selftest: ok (12 kernel lines read)\n", "", 0},
+        {"logic selftest ignores the rest", {"--logic", "selftest", "-n", "3"},
+         summary(5, 12) + five + "selftest: ok (12 kernel lines read)\n", "", 0},
+        {"common options before --logic run", {"--theme", "nord", "--logic", "run", "-n", "3"},
+         summary(3, 12) + mixed({9, 10, 11}), "", 0},
+        {"logic run with no arguments", {"--logic", "run"}, summary(12, 12) + mixed_all(), "", 0},
+        {"verbose line", {"--logic", "run", "--verbose", "-n", "1"}, summary(1, 12) + mixed({11}),
+         "ringscan: console options: logging=off interval=5s verbosity=1\n", 0},
+        {"verbose with interval", {"--logic", "run", "--interval", "0.5", "--verbose", "-n", "1"},
+         summary(1, 12) + mixed({11}),
+         "ringscan: console options: logging=off interval=0.5s verbosity=1\n", 0},
+        {"quiet after verbose", {"--logic", "run", "--verbose", "--quiet", "-n", "1"},
+         summary(1, 12) + mixed({11}), "", 0},
+    }, dmesg.path());
+}
+
+std::string console_usage() {
+    return "ringscan - tail the kernel log with severity colors and a filter\n"
+           "Usage: ringscan [-n N] [--filter WORD] [--level LEVEL]\n"
+           "  -n N          show last N lines (default 20)\n"
+           "  --filter WORD only lines containing WORD (case-insensitive)\n"
+           "  --level LEVEL only this severity or worse: emerg alert crit err warn notice info "
+           "debug\n"
+           "  --selftest    show last 5 lines and exit 0\n"
+           "  --help        show this help\n"
+           "common console options:\n"
+           "  --help                 show this help and exit 0\n"
+           "  --version              print app name + version and exit 0\n"
+           "  --logging FILE.csv     not supported by this app: tails/follows a user-supplied "
+           "file; output is the stream\n"
+           "  --interval SECONDS     validated (default 5, must be > 0); no logging to sample\n"
+           "  --verbose / --quiet    common-option diagnostics\n";
+}
+
+std::string framework_usage() {
+    return bk_options_usage("ringscan",
+                            "app options: --filter --level --logic --selftest (common options come "
+                            "first; --logic ... is verbatim)",
+                            {"uptime_seconds", "process_count"});
+}
+
+std::string gui_refused(const char* opt) {
+    return std::string("ringscan: error: console-only app: GUI option ") + opt +
+           " is not supported\n";
+}
+
+TEST(ConsoleCli, HelpVersionAndErrors) {
+    support::FakeDmesg dmesg(mixed_path());
+    const std::string logging_refused =
+        "ringscan: error: --logging not supported by this app: tails/follows a user-supplied "
+        "file; output is the stream\n";
+    const Args run = {"--logic", "run"};
+    auto after_run = [&](Args more) {
+        Args a = run;
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    };
+    run_table({
+        {"framework version", {"--version"}, "ringscan 1.0.0\n", "", 0},
+        {"framework help", {"--help"}, framework_usage(), "", 0},
+        {"framework option error", {"--bogus"}, "",
+         "error: unknown option --bogus\n" + framework_usage(), 2},
+        {"console version", after_run({"--version"}), "ringscan 0.1.0\n", "", 0},
+        {"version before help", after_run({"--version", "--help"}), "ringscan 0.1.0\n", "", 0},
+        {"help before version", after_run({"--help", "--version"}), console_usage(), "", 0},
+        {"-h", after_run({"-h"}), console_usage(), "", 0},
+        {"help wins over bad options", after_run({"--bogus", "--help"}), console_usage(), "", 0},
+        {"first pass runs before help", after_run({"--help", "--theme", "nord"}), "",
+         gui_refused("--theme"), 2},
+        {"theme with value", after_run({"--theme=nord", "-n", "3"}), "", gui_refused("--theme"),
+         2},
+        {"geometry", after_run({"--geometry=800x600"}), "", gui_refused("--geometry"), 2},
+        {"fullscreen", after_run({"--fullscreen"}), "", gui_refused("--fullscreen"), 2},
+        {"screenshot", after_run({"--screenshot", "a.png"}), "", gui_refused("--screenshot"), 2},
+        {"logging without file", after_run({"--logging"}), "",
+         "ringscan: error: --logging needs a file\n", 2},
+        {"logging empty", after_run({"--logging="}), "",
+         "ringscan: error: --logging needs a file\n", 2},
+        {"logging with file", after_run({"--logging", "x.csv"}), "", logging_refused, 2},
+        {"interval last", after_run({"--interval"}), "",
+         "ringscan: error: --interval needs a value (seconds > 0)\n", 2},
+        {"interval 0", after_run({"--interval", "0"}), "",
+         "ringscan: error: invalid --interval '0' (want seconds > 0)\n", 2},
+        {"interval negative", after_run({"--interval=-1"}), "",
+         "ringscan: error: invalid --interval '-1' (want seconds > 0)\n", 2},
+        {"interval with unit", after_run({"--interval", "5s"}), "",
+         "ringscan: error: invalid --interval '5s' (want seconds > 0)\n", 2},
+        {"interval empty", after_run({"--interval="}), "",
+         "ringscan: error: invalid --interval '' (want seconds > 0)\n", 2},
+        {"interval nan", after_run({"--interval", "nan"}), "",
+         "ringscan: error: invalid --interval 'nan' (want seconds > 0)\n", 2},
+        {"interval infinite", after_run({"--interval", "1e309"}), "",
+         "ringscan: error: invalid --interval '1e309' (want seconds > 0)\n", 2},
+        {"verbose line stays before an error", after_run({"--verbose", "--level", "x"}), "",
+         "ringscan: console options: logging=off interval=5s verbosity=1\n"
+         "ringscan: unknown level x\n", 2},
+        {"level in capitals", {"--level", "WARN"}, "", "ringscan: unknown level WARN\n", 2},
+        {"level long name", {"--level", "warning"}, "", "ringscan: unknown level warning\n", 2},
+        {"filter with =", {"--filter=usb"}, "", "ringscan: unknown option --filter=usb\n", 2},
+        {"level with =", {"--level=err"}, "", "ringscan: unknown option --level=err\n", 2},
+        {"-n last", {"-n"}, "", "ringscan: unknown option -n\n", 2},
+        {"filter last", {"-n", "2", "--filter"}, "", "ringscan: unknown option --filter\n", 2},
+        {"level last", {"--level"}, "", "ringscan: unknown option --level\n", 2},
+        {"plain word", {"mock"}, "", "ringscan: unknown option mock\n", 2},
+        {"logic not first", {"-n", "5", "--logic", "run"}, "",
+         "ringscan: unknown option --logic\n", 2},
+        {"logic with =", {"--logic=run"}, "", "ringscan: unknown option --logic=run\n", 2},
+        {"logic alone", {"--logic"}, "", "ringscan: unknown logic command\n", 2},
+        {"logic bogus", {"--logic", "bogus"}, "", "ringscan: unknown logic command\n", 2},
+        {"logic word is case-sensitive", {"--logic", "MOCK"}, "",
+         "ringscan: unknown logic command\n", 2},
+    }, dmesg.path());
+}
+
+TEST(ConsoleCli, MockData) {
+    const std::string out =
+        summary(5, 5) +
+        shown("info",
+              "[    1.234567] info: EXT4-fs (sda1): mounted filesystem with ordered data mode\n") +
+        shown("notice", "[    2.345678] notice: audit: backlog limit exceeded\n") +
+        shown("warn", "[    3.456789] warning: CPU0: temperature above threshold\n") +
+        shown("err", "[    4.567890] ata1.00: error: device failed to respond\n") +
+        shown("emerg", "[    5.678901] Kernel panic - not syncing: VFS: unable to mount root fs\n") +
+        "example kernel log, 5 lines info..emerg\n";
+    support::FakeDmesg dmesg(mixed_path());
+    run_table({{"mock", {"--logic", "mock"}, out, "", 0},
+               {"words after mock are ignored", {"--logic", "mock", "--bogus"}, out, "", 0}},
+              dmesg.path());
+}
+
+// Log bytes that must neither crash the tool nor lose the lines around them.
+TEST(ConsoleCli, AwkwardLogBytes) {
+    const std::string a(2047, 'a'), b(2042, 'b'), c(906, 'c');
+    const std::string escaped_esc = [] {
+        std::string s;
+        for (int i = 0; i < 2047; ++i) s += "\\x1b";
+        return s;
+    }();
+    struct BytesCase {
+        const char* name;
+        std::string log;
+        Args args;
+        std::string out;
+    };
+    const std::vector<BytesCase> cases = {
+        {"a 5000-character line is three pieces", a + "error" + b + c + "\n", {},
+         summary(3, 3) + shown("debug", a) + shown("err", "error" + b) +
+             shown("debug", c + "\n")},
+        {"text after a NUL byte is not part of the line",
+         std::string("before\nab\0cd error\nafter\n", 25), {},
+         summary(3, 3) + shown("debug", "before\n") + shown("debug", "ab") +
+             shown("debug", "after\n")},
+        {"invalid UTF-8 passes through", "\xff\xfe bad \xc3\x28 warn\nnext\n", {},
+         summary(2, 2) + shown("warn", "\xff\xfe bad \xc3\x28 warn\n") + shown("debug", "next\n")},
+        {"no final line end", "one\ntwo", {},
+         summary(2, 2) + shown("debug", "one\n") + shown("debug", "two")},
+        {"empty lines", "\n\n", {}, summary(2, 2) + shown("debug", "\n") + shown("debug", "\n")},
+        {"log escapes are written as text", "evil \x1b]0;title\x07 \x1b[2J warn\n", {},
+         summary(1, 1) + shown("warn", "evil \\x1b]0;title\x07 \\x1b[2J warn\n")},
+        {"a piece of 2047 ESC bytes grows to 8188 characters", std::string(2047, '\x1b') + "\n",
+         {}, summary(2, 2) + shown("debug", escaped_esc) + shown("debug", "\n")},
+    };
+    for (const BytesCase& bc : cases) {
+        support::FakeDmesg dmesg(support::FixtureText{bc.log});
+        expect_case({bc.name, bc.args, bc.out, "", 0}, dmesg.path());
+    }
+}
+
+TEST(ConsoleCli, TenMegabyteLine) {
+    // About 10 MB, sized so that the word and the keyword fall in the short last piece.
+    const std::string tail = " usb warn\n";
+    const size_t zs = (10 << 20) - (10 << 20) % 2047 + 50;
+    const std::string log = std::string(zs, 'z') + tail + "after\n";
+    const size_t line = zs + tail.size();
+    const size_t pieces = line / 2047 + (line % 2047 ? 1 : 0);
+    const std::string last_piece = log.substr((pieces - 1) * 2047, line - (pieces - 1) * 2047);
+    support::FakeDmesg dmesg(support::FixtureText{log});
+    expect_case({"only the last piece holds the word", {"--filter", "USB", "--level", "warn"},
+                 summary(1, pieces + 1, "USB") + shown("warn", last_piece), "", 0},
+                dmesg.path());
+    expect_case({"tail over the pieces", {"-n", "2"},
+                 summary(2, pieces + 1) + shown("warn", last_piece) + shown("debug", "after\n"),
+                 "", 0},
+                dmesg.path());
+}
+
+TEST(ConsoleCli, EmptyLogGivesTheNoLogMessage) {
+    struct stat st;
+    if (stat("/var/log/kern.log", &st) == 0) GTEST_SKIP() << "/var/log/kern.log exists here";
+    const std::string no_log =
+        "ringscan: no kernel log available (dmesg empty and no /var/log/kern.log)\n";
+    support::FakeDmesg dmesg(support::FixtureText{""});
+    run_table({{"no log", {"-n", "5"}, no_log, "", 0},
+               {"no log with a filter", {"--filter", "usb"}, no_log, "", 0},
+               {"no log self-test", {"--selftest"},
+                no_log + "selftest: ok (no log, graceful message)\n", "", 0}},
+              dmesg.path());
+}
+
+TEST(ConsoleCli, RoadChoiceFollowsDisplay) {
+    support::FakeDmesg dmesg(mixed_path());
+    support::ProcessSpec spec;
+    spec.path_prefix = dmesg.path();
+    spec.set_env = {{"DISPLAY", ""}};
+    support::ProcessResult window = support::run_process(spec);
+    EXPECT_EQ(window.out, "");        // no console output: the window road was taken
+    EXPECT_EQ(window.status, 1);      // and an empty DISPLAY cannot be opened
+    EXPECT_NE(window.err, "");
+    spec.set_env.clear();
+    spec.unset_env = {"DISPLAY"};
+    support::ProcessResult console = support::run_process(spec);
+    EXPECT_EQ(console.out, summary(12, 12) + mixed_all());
+    EXPECT_EQ(console.status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The console command against hostile kernel-log sources: a dmesg that writes 200 MB, one that
+// writes binary noise, and ones that end at once. Each run must finish with its specified result.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+
+#include "app/result.h"
+#include "support/run_process.h"
+
+namespace {
+
+constexpr const char* kNoLog =
+    "ringscan: no kernel log available (dmesg empty and no /var/log/kern.log)\n";
+
+// A directory with an executable `dmesg` running `body` as a shell script.
+struct ScriptDmesg {
+    support::TempDir dir;
+    explicit ScriptDmesg(const std::string& body) {
+        std::string script = dir.file("dmesg");
+        support::write_file(script, "#!/bin/sh\n" + body + "\n");
+        chmod(script.c_str(), 0755);
+    }
+};
+
+// How many pieces a 2048-byte fgets loop cuts the bytes into.
+size_t piece_count(const std::string& bytes) {
+    size_t pieces = 0;
+    for (size_t pos = 0, run = 0; pos < bytes.size(); ++pos) {
+        ++run;
+        if (bytes[pos] == '\n' || run == 2047 || pos + 1 == bytes.size()) {
+            ++pieces;
+            run = 0;
+        }
+    }
+    return pieces;
+}
+
+// Fixed pseudo-random bytes (all 256 values, NULs and ESCs included, few line ends).
+std::string noise(size_t n) {
+    std::string out(n, '\0');
+    uint32_t x = 12345;
+    for (char& c : out) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    return out;
+}
+
+TEST(FaultDmesg, TwoHundredMegabytesShowTheLastTwentyLines) {
+    const std::string line = "[    1.000000] usb 1-1: error: device descriptor read failed\n";
+    const size_t total_bytes = 200u * 1024 * 1024;
+    ScriptDmesg dmesg("yes '" + line.substr(0, line.size() - 1) + "' | head -c " +
+                      std::to_string(total_bytes));
+    support::ProcessResult r = support::run_ringscan({}, dmesg.dir.path);
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    EXPECT_EQ(r.err, "");
+    const size_t total = (total_bytes + line.size() - 1) / line.size();
+    std::string summary = fmt("kernel log: 20 line(s) shown of %zu total\n", total);
+    ASSERT_EQ(r.out.compare(0, summary.size(), summary), 0) << r.out.substr(0, 200);
+    // When the 200 MB end inside a line, the last piece is the cut-off start of one.
+    const size_t whole_lines = total_bytes % line.size() == 0 ? 20 : 19;
+    std::string whole = "\x1b[31m[err] " + line + "\x1b[0m";
+    size_t count = 0;
+    for (size_t at = r.out.find(whole); at != std::string::npos; at = r.out.find(whole, at + 1))
+        ++count;
+    EXPECT_EQ(count, whole_lines);
+}
+
+TEST(FaultDmesg, BinaryNoiseIsCountedAndShownWithoutACrash) {
+    support::TempDir data;
+    const std::string bytes = noise(1 << 20);
+    ASSERT_TRUE(support::write_file(data.file("noise"), bytes));
+    ScriptDmesg dmesg("exec cat '" + data.file("noise") + "'");
+    for (const char* tail : {"20", "-1", "0"}) {
+        SCOPED_TRACE(tail);
+        support::ProcessResult r = support::run_ringscan({"-n", tail}, dmesg.dir.path);
+        ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+        EXPECT_EQ(r.err, "");
+        size_t total = piece_count(bytes);
+        size_t shown = std::string(tail) == "-1" ? total : std::stoul(tail);
+        std::string summary = fmt("kernel log: %zu line(s) shown of %zu total\n", shown, total);
+        EXPECT_EQ(r.out.compare(0, summary.size(), summary), 0) << r.out.substr(0, 200);
+    }
+}
+
+bool kern_log_exists() {
+    struct stat st;
+    return stat("/var/log/kern.log", &st) == 0;
+}
+
+TEST(FaultDmesg, ADmesgThatEndsAtOnceMeansNoLog) {
+    if (kern_log_exists()) GTEST_SKIP() << "this machine has /var/log/kern.log to fall back on";
+    for (const char* body : {"exit 0", "exit 1", "kill -9 $$"}) {
+        SCOPED_TRACE(body);
+        ScriptDmesg dmesg(body);
+        support::ProcessResult r = support::run_ringscan({"--selftest"}, dmesg.dir.path);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, std::string(kNoLog) + "selftest: ok (no log, graceful message)\n");
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+}  // namespace

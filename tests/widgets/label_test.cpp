@@ -1,0 +1,77 @@
+// GtkLabel layout: mnemonic processing and word wrapping as tables (no font: 8 pixels a byte).
+#include "tests/widgets/design_guard.h"
+
+#include <string>
+#include <vector>
+
+#include "widgets/label.h"
+
+namespace {
+
+using widgets_test::DesignGuard;
+using Lines = std::vector<std::string>;
+
+struct WrapCase {
+    const char* name;
+    bool design;
+    int width;  // x2 - x1
+    bool wrap, mnemonic;
+    const char* text;
+    Lines lines;
+};
+
+// Without the design the label keeps 2 pixels each side: width 84 leaves 80, ten bytes. With it,
+// 14 each side (16 * 0.9): width 108 leaves the same 80.
+const WrapCase kWrapCases[] = {
+    {"leading ampersand", false, 84, false, true, "&File", {"File"}},
+    {"doubled ampersand", false, 84, false, true, "a&&b", {"a&b"}},
+    {"trailing ampersand", false, 84, false, true, "trail&", {"trail"}},
+    {"three ampersands", false, 84, false, true, "&&&x", {"&x"}},
+    {"mnemonic off", false, 84, false, false, "a&&b", {"a&&b"}},
+    {"no wrap keeps one line", false, 84, false, true, "one two three four",
+     {"one two three four"}},
+    {"line breaks not interpreted", false, 84, false, true, "line\nbreak", {"line\nbreak"}},
+    {"wrap at words", false, 84, true, true, "one two three four", {"one two", "three four"}},
+    {"candidate exactly fits", false, 84, true, true, "abcd efghi", {"abcd efghi"}},
+    {"one pixel over", false, 84, true, true, "abcd efghij", {"abcd", "efghij"}},
+    {"long word stands alone", false, 84, true, true, "supercalifragilistic is",
+     {"supercalifragilistic", "is"}},
+    {"long word after a short one", false, 84, true, true, "a supercalifragilistic b",
+     {"a", "supercalifragilistic", "b"}},
+    {"double space keeps empty piece", false, 84, true, true, "a  b", {"a  b"}},
+    {"empty text", false, 84, true, true, "", {""}},
+    {"mnemonic before wrapping", false, 84, true, true, "&one &two &three",
+     {"one two", "three"}},
+    {"design padding", true, 108, true, true, "one two three four", {"one two", "three four"}},
+    {"design padding is wider", true, 84, true, true, "one two three four",
+     {"one two", "three", "four"}},
+};
+
+TEST(LabelWrapLines, Table)
+{
+    for (const WrapCase& c : kWrapCases) {
+        DesignGuard design(c.design);
+        GtkLabel l(WidgetHost{}, 20, 17, 20 + c.width, 39);
+        l.wrap = c.wrap;
+        l.use_mnemonic = c.mnemonic;
+        l.text = c.text;
+        EXPECT_EQ(l.wrap_lines(SStyle{}), c.lines) << c.name;
+    }
+}
+
+TEST(LabelDefaults, FieldsWithoutTheme)
+{
+    GtkLabel l;
+    EXPECT_EQ(l.type_name, "GtkLabel");
+    EXPECT_EQ(l.text, "Label");
+    EXPECT_EQ(l.xalign, 0.0);
+    EXPECT_EQ(l.yalign, 0.5);
+    EXPECT_FALSE(l.wrap);
+    EXPECT_TRUE(l.use_mnemonic);
+    EXPECT_EQ(l.sel_start, -1);
+    EXPECT_EQ(l.sel_end, -1);
+    EXPECT_EQ(l.selection_bg.g, 190);
+    EXPECT_EQ(l.disabled_fg.b, 140);
+}
+
+}  // namespace

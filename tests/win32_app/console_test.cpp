@@ -1,0 +1,48 @@
+// ringscan.exe's console road under Wine: the example data, help, option errors, and no
+// arguments without DISPLAY.
+#include <gtest/gtest.h>
+
+#include "app/result.h"
+#include "tests/win32_app/win_process.h"
+
+using namespace win32_app;
+
+TEST(Win32AppConsole, LogicMockPrintsTheExampleData) {
+    Finished f = run({L"--logic", L"mock"});
+    EXPECT_EQ(f.status, 0) << f.err;
+    EXPECT_EQ(lf(f.out), mock_result().output);
+    EXPECT_NE(f.out.find("\r\n"), std::string::npos);  // the runtime's text mode
+    EXPECT_EQ(f.err, "");
+}
+
+TEST(Win32AppConsole, HelpAndOptionErrors) {
+    const struct {
+        std::vector<std::wstring> args;
+        int status;
+        const char* out_has;  // text standard output holds
+        const char* err_has;  // text standard error holds
+    } cases[] = {
+        {{L"--help"}, 0, "usage: ringscan", ""},
+        {{L"--version"}, 0, "1.0.0", ""},
+        {{L"--bogus"}, 2, "", "error: unknown option --bogus"},
+        {{L"--geometry", L"10x10"}, 2, "", "error: "},
+        {{L"--logic", L"nonsense"}, 2, "", "ringscan: unknown logic command"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.args[0].begin(), c.args[0].end()));
+        Finished f = run(c.args);
+        EXPECT_EQ(f.status, c.status) << f.out << f.err;
+        EXPECT_NE(f.out.find(c.out_has), std::string::npos) << f.out;
+        EXPECT_NE(f.err.find(c.err_has), std::string::npos) << f.err;
+    }
+}
+
+// Without DISPLAY the console road runs; Windows has no dmesg and no kern.log.
+TEST(Win32AppConsole, NoArgumentsWithoutDisplayFindsNoLog) {
+    Finished f = run({}, {L"DISPLAY"});
+    EXPECT_EQ(f.status, 0);
+    EXPECT_NE(lf(f.out + f.err)
+                  .find("ringscan: no kernel log available (dmesg empty and no /var/log/kern.log)"),
+              std::string::npos)
+        << f.out << f.err;
+}

@@ -1,0 +1,129 @@
+// ringscan.exe's window road under Wine: the screenshot of the form, a click through the window
+// system on "Show example data", and the close box ending the run with status 0.
+#include <gtest/gtest.h>
+
+#include "app/result.h"
+#include "framework/theme.h"
+#include "tests/win32_app/png_stored.h"
+#include "tests/win32_app/win_process.h"
+
+using namespace win32_app;
+
+namespace {
+
+const char kTitle[] = "ringscan - util_boxgui";
+
+// A folder of its own under the temporary directory, removed with what it holds.
+struct TempDir {
+    std::wstring path;
+    TempDir() {
+        wchar_t base[MAX_PATH];
+        GetTempPathW(MAX_PATH, base);
+        path = std::wstring(base) + L"ringscan-app-" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(path.c_str(), nullptr);
+    }
+    ~TempDir() {
+        DeleteFileW(file(L"out.png").c_str());
+        RemoveDirectoryW(path.c_str());
+    }
+    std::wstring file(const std::wstring& name) const { return path + L"\\" + name; }
+};
+
+std::string narrow(const std::wstring& w) {
+    std::string s;
+    for (wchar_t c : w) s += char(c);
+    return s;
+}
+
+// The visible top-level window of the given process with the tool's title, or null.
+HWND find_window(DWORD pid) {
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{pid, nullptr};
+    EnumWindows(
+        [](HWND hwnd, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            char title[64] = {};
+            GetWindowTextA(hwnd, title, sizeof title);
+            if (owner == s->pid && IsWindowVisible(hwnd) && std::string(title) == kTitle) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        LPARAM(&search));
+    return search.found;
+}
+
+void click_at_client(HWND hwnd, int x, int y) {
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(hwnd);
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    SetCursorPos(p.x, p.y);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+}
+
+size_t count_pixels_unlike(const RgbImage& image, uint32_t background) {
+    size_t n = 0;
+    for (uint32_t y = 0; y < image.height; ++y)
+        for (uint32_t x = 0; x < image.width; ++x) n += image.pixel(x, y) != background;
+    return n;
+}
+
+uint32_t rgb_of(const BkRgb& c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
+
+}  // namespace
+
+TEST(Win32AppWindow, ScreenshotShowsTheFormOnWhiteOrTheThemedBackground) {
+    const BkTheme* theme = &kBkThemes[1];
+    const struct {
+        std::vector<std::wstring> extra;
+        uint32_t background;
+    } cases[] = {
+        {{}, 0xffffff},
+        {{L"--theme", std::wstring(theme->name, theme->name + strlen(theme->name))},
+         rgb_of(theme->bg)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.background);
+        TempDir dir;
+        std::vector<std::wstring> args = c.extra;
+        args.push_back(L"--screenshot");
+        args.push_back(dir.file(L"out.png"));
+        Finished f = run(args);
+        ASSERT_EQ(f.status, 0) << f.err;
+        EXPECT_NE(f.err.find("screenshot written to"), std::string::npos) << f.err;
+        RgbImage image;
+        std::string err;
+        ASSERT_TRUE(read_png(narrow(dir.file(L"out.png")), image, err)) << err;
+        EXPECT_EQ(image.width, 760u);
+        EXPECT_EQ(image.height, 560u);
+        EXPECT_EQ(image.pixel(2, 2), c.background);        // outside the form's controls
+        EXPECT_EQ(image.pixel(757, 557), c.background);
+        EXPECT_GT(count_pixels_unlike(image, c.background), 5000u);  // the form is drawn
+    }
+}
+
+TEST(Win32AppWindow, ClickOnShowExampleDataEchoesItAndCloseEndsWithZero) {
+    Running app;
+    std::string err;
+    ASSERT_TRUE(app.start({}, {}, err)) << err;
+    const std::string example = mock_result().output.substr(0, 30);
+    ASSERT_TRUE(app.wait_for_output(example, 1)) << app.out() << app.err();  // at launch
+    HWND hwnd = nullptr;
+    for (int i = 0; i < 500 && !hwnd; ++i, Sleep(20)) hwnd = find_window(app.pid());
+    ASSERT_NE(hwnd, nullptr);
+    // The "Show example data" button spans 320..510 x 132..166 of the client area.
+    click_at_client(hwnd, 415, 149);
+    EXPECT_TRUE(app.wait_for_output(example, 2)) << app.out();
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.wait_exit(), 0) << app.err();
+}

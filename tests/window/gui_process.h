@@ -1,0 +1,98 @@
+// Runs the built ringscan in the background, as the window road, while a test drives its window:
+// the window is found by title, its state is awaited by polling its pixels, and it is closed the
+// way a window manager closes it (a WM_DELETE_WINDOW ClientMessage). Standard output, standard
+// error and the exit status are there once the process has ended.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "support/run_process.h"
+#include "support/xvfb.h"
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace window_test {
+
+constexpr const char* kTitle = "ringscan - util_boxgui";
+
+// Polls `ready` every 20 ms for up to `seconds`; true as soon as it holds. A wait, not a timing.
+inline bool wait_until(const std::function<bool()>& ready, int seconds = 20) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ready();
+}
+
+// The mapped top-level window with that title, or 0.
+inline Window find_window(Display* dpy, const char* title) {
+    Window root = DefaultRootWindow(dpy), parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (!XQueryTree(dpy, root, &root, &parent, &kids, &n)) return 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+        char* name = nullptr;
+        XWindowAttributes wa;
+        if (XFetchName(dpy, kids[i], &name) && name && std::string(name) == title &&
+            XGetWindowAttributes(dpy, kids[i], &wa) && wa.map_state == IsViewable)
+            found = kids[i];
+        if (name) XFree(name);
+    }
+    if (kids) XFree(kids);
+    return found;
+}
+
+// Sends what a window manager sends when the user closes the window.
+inline void send_delete(Display* dpy, Window win) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = win;
+    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = long(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, win, False, NoEventMask, &ev);
+    XSync(dpy, False);
+}
+
+// The program running on a background thread; its output is complete once finish() returned.
+class GuiProcess {
+public:
+    explicit GuiProcess(support::ProcessSpec spec) : spec_(std::move(spec)) {
+        runner_ = std::thread([this] {
+            support::ProcessResult r = support::run_process(spec_);
+            std::lock_guard<std::mutex> lock(mu_);
+            result_ = r;
+            done_ = true;
+        });
+    }
+    GuiProcess(const GuiProcess&) = delete;
+    GuiProcess& operator=(const GuiProcess&) = delete;
+    ~GuiProcess() {
+        if (runner_.joinable()) runner_.join();
+    }
+
+    bool done() {
+        std::lock_guard<std::mutex> lock(mu_);
+        return done_;
+    }
+    // Waits for the process to end (run_process kills it after its timeout) and returns its result.
+    const support::ProcessResult& finish() {
+        if (runner_.joinable()) runner_.join();
+        return result_;
+    }
+
+private:
+    support::ProcessSpec spec_;
+    std::mutex mu_;
+    bool done_ = false;
+    support::ProcessResult result_;
+    std::thread runner_;
+};
+
+}  // namespace window_test

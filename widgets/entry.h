@@ -1,0 +1,50 @@
+// GtkEntry: a single-line text field with a cursor, a drag selection, horizontal scrolling that
+// keeps the cursor in sight, a hint while empty, and optional input filters.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "widgets/widget.h"
+
+struct GtkEntry : GtkWidget {
+    std::string hint = "Type here...";  // shown while `text` is empty
+    int cursor = 0;                      // byte offset 0..length
+    int anchor = 0;                      // other end of the selection; none when equal to cursor
+    int scroll = 0;                      // pixels of text hidden at the left, never negative
+    int max_length = 0;                  // bytes; 0 or less = unlimited
+    bool editable = true;
+    bool password = false;
+    bool reveal = false;
+    int align = 0;      // 0 left, 1 centred, above 1 right, while the text is narrower than the box
+    int case_mode = 0;  // 1 upper-cases a-z, 2 lower-cases A-Z
+    bool digits_only = false;
+    bool hide_selection_unfocused = false;
+    bool select_on_click = false;
+    bool dragging = false;  // set on press; the window clears it on release of button 1
+    bool caret_on = true;
+    Srgb bg = {255, 255, 255};
+    Srgb disabled_bg = {235, 235, 235};
+    Srgb focus_color = {60, 120, 200};
+    Srgb selection_bg = {180, 205, 245};
+    Srgb hint_fg = {150, 150, 150};
+    Srgb disabled_fg = {140, 140, 140};
+    Srgb caret_color = {20, 20, 20};
+    std::function<void()> on_change;    // after every editing key
+    std::function<void()> on_activate;  // Return or KP_Enter
+
+    GtkEntry();
+    GtkEntry(const WidgetHost& host, int x1, int y1, int x2, int y2);
+
+    bool on_button_press(int x, int y, unsigned button);
+    bool on_motion(int x, int y);
+    bool on_key(unsigned long keysym, const char* text);
+    void set_text(const std::string& s);
+    int text_x() const;
+    int char_x(int i) const;
+    void ensure_cursor_visible();
+    void draw();
+};
+
+// Inner padding E: from the design unit while the design is in force, else 8.
+int entry_padding();

@@ -1,0 +1,319 @@
+#include "widgets/text_view.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "framework/theme.h"
+#include "widgets/xf_draw.h"
+
+namespace {
+
+const char* const kSample =
+    "GtkTextView shows a multi-line text. Hard lines end at line breaks, long lines wrap at the "
+    "box edge, and rows scroll vertically.";
+
+void take_theme(GtkTextView& v) {
+    const BkTheme* t = bk_theme_active_ref();
+    if (!t) return;
+    v.bg = srgb_of(t->bg);
+    v.disabled_bg = srgb_of(t->surface);
+    v.focus_color = srgb_of(t->accent);
+    v.disabled_fg = srgb_of(t->muted);
+    v.caret_color = srgb_of(t->fg);
+}
+
+int length(const GtkTextView& v) { return static_cast<int>(v.text.size()); }
+
+int line_height(const SStyle& style) {
+    return style.font ? style.font->ascent + style.font->descent + 4 : 16;
+}
+
+int wrap_width(const GtkTextView& v) { return (v.x2 - v.x1) - (2 * v.pad_px() + 4); }
+
+int width_of(const GtkTextView& v, const SStyle& style, int start, int n) {
+    return style_text_width(style, v.text.substr(start, n));
+}
+
+// Length of the next wrapped row from s: after the last space that fits, else the bytes that fit,
+// at least one.
+int wrapped_row_length(const GtkTextView& v, const SStyle& style, int s, int e, int limit) {
+    int last_break = 0, i = 1;
+    for (; i <= e - s; ++i) {
+        if (width_of(v, style, s, i) > limit) break;
+        if (v.text[s + i - 1] == ' ') last_break = i;
+    }
+    if (last_break > 0) return last_break;
+    return std::max(i - 1, 1);
+}
+
+void add_hard_line(const GtkTextView& v, const SStyle& style, int s, int e, TextRows& rows) {
+    int limit = wrap_width(v);
+    if (!v.wrap || limit <= 10) {
+        rows.emplace_back(s, e - s);
+        return;
+    }
+    do {
+        if (width_of(v, style, s, e - s) <= limit) {
+            rows.emplace_back(s, e - s);
+            return;
+        }
+        int n = wrapped_row_length(v, style, s, e, limit);
+        rows.emplace_back(s, n);
+        s += n;
+    } while (s < e);
+}
+
+int row_origin(const GtkTextView& v, const SStyle& style, const std::pair<int, int>& row) {
+    int pad = v.pad_px(), x = v.x1 + pad;
+    if (v.align == 0) return x;
+    int free = (v.x2 - v.x1) - 2 * pad - width_of(v, style, row.first, row.second);
+    if (free <= 0) return x;
+    return x + (v.align == 1 ? free / 2 : free);
+}
+
+void rows_of(const GtkTextView& v, const SStyle& style, TextRows& rows) {
+    rows.clear();
+    int s = 0;
+    for (;;) {
+        size_t nl = v.text.find('\n', s);
+        int e = nl == std::string::npos ? length(v) : static_cast<int>(nl);
+        add_hard_line(v, style, s, e, rows);
+        if (nl == std::string::npos) break;
+        s = e + 1;
+    }
+    if (rows.empty()) rows.emplace_back(0, 0);
+}
+
+}  // namespace
+
+GtkTextView::GtkTextView() : GtkWidget(WidgetHost{}, 0, 0, 0, 0, "GtkTextView", kSample) {
+    take_theme(*this);
+}
+
+GtkTextView::GtkTextView(const WidgetHost& host, int x1, int y1, int x2, int y2)
+    : GtkWidget(host, x1, y1, x2, y2, "GtkTextView", kSample) {
+    take_theme(*this);
+}
+
+int GtkTextView::pad_px() const {
+    return xf::design_active() ? std::max(padding, unit_padding()) : padding;
+}
+
+void GtkTextView::build_lines(TextRows& rows) const { rows_of(*this, widget_style(*this), rows); }
+
+int GtkTextView::visible_rows() const {
+    int n = (y2 - y1 - 2 * pad_px()) / line_height(widget_style(*this));
+    return std::max(n, 1);
+}
+
+int cursor_row(const TextRows& rows, int cursor) {
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].first <= cursor && cursor <= rows[i].first + rows[i].second)
+            return static_cast<int>(i);
+    return static_cast<int>(rows.size()) - 1;
+}
+
+void GtkTextView::ensure_cursor_visible() {
+    TextRows rows;
+    build_lines(rows);
+    int r = cursor_row(rows, cursor);
+    if (r < top_row) top_row = r;
+    int n = visible_rows();
+    if (r >= top_row + n) top_row = r - n + 1;
+}
+
+void GtkTextView::set_text(const std::string& s) {
+    text = s;
+    if (max_length > 0 && length(*this) > max_length) text.resize(max_length);
+    cursor = 0;
+    top_row = 0;
+}
+
+namespace {
+
+// Start of the hard line holding `pos`, and its end (the next line break or the text's end).
+int line_start(const std::string& t, int pos) {
+    if (pos <= 0) return 0;
+    size_t nl = t.rfind('\n', pos - 1);
+    return nl == std::string::npos ? 0 : static_cast<int>(nl) + 1;
+}
+
+int line_end(const std::string& t, int pos) {
+    size_t nl = t.find('\n', pos);
+    return nl == std::string::npos ? static_cast<int>(t.size()) : static_cast<int>(nl);
+}
+
+// Up (-1) or Down (+1) by hard lines, keeping the column where the target line is long enough.
+bool move_line(GtkTextView& v, int dir) {
+    int start = line_start(v.text, v.cursor), column = v.cursor - start;
+    int target;
+    if (dir < 0) {
+        if (start == 0) return true;
+        target = line_start(v.text, start - 1);
+    } else {
+        int end = line_end(v.text, v.cursor);
+        if (end == length(v)) return true;
+        target = end + 1;
+    }
+    v.cursor = std::min(target + column, line_end(v.text, target));
+    v.ensure_cursor_visible();
+    return true;
+}
+
+bool moved(GtkTextView& v, int to) {
+    v.cursor = to;
+    v.ensure_cursor_visible();
+    return true;
+}
+
+bool edited(GtkTextView& v) {
+    v.ensure_cursor_visible();
+    if (v.on_change) v.on_change();
+    return true;
+}
+
+bool full(const GtkTextView& v) { return v.max_length > 0 && length(v) >= v.max_length; }
+
+bool insert_char(GtkTextView& v, char c) {
+    if (full(v)) return true;
+    v.text.insert(v.text.begin() + v.cursor, c);
+    ++v.cursor;
+    return edited(v);
+}
+
+bool insert_typed(GtkTextView& v, const char* typed) {
+    if (!typed || typed[0] < 32 || typed[0] > 126) return false;
+    for (const char* p = typed; *p && !full(v); ++p) {
+        if (*p < 32 || *p > 126) continue;
+        v.text.insert(v.text.begin() + v.cursor, *p);
+        ++v.cursor;
+    }
+    return edited(v);
+}
+
+bool page(GtkTextView& v, int dir) {
+    int n = v.visible_rows();
+    if (dir < 0) {
+        v.top_row = std::max(v.top_row - n, 0);
+        return true;
+    }
+    TextRows rows;
+    v.build_lines(rows);
+    v.top_row = std::min(v.top_row + n, std::max(static_cast<int>(rows.size()) - n, 0));
+    return true;
+}
+
+bool is_enter(unsigned long keysym) { return (keysym & ~0x80UL) == XK_Return; }
+
+}  // namespace
+
+bool GtkTextView::on_button_press(int x, int y, unsigned button) {
+    if (!visible || !control_hit(*this, x, y)) return false;
+    if (!enabled || button != 1) return false;
+    focused = true;
+    caret_on = true;
+    SStyle style = widget_style(*this);
+    TextRows rows;
+    rows_of(*this, style, rows);
+    int index = (y - y1 - pad_px()) / line_height(style) + top_row;
+    index = std::max(std::min(index, static_cast<int>(rows.size()) - 1), 0);
+    const std::pair<int, int>& row = rows[index];
+    int origin = row_origin(*this, style, row);
+    int best = 0, best_d = std::abs(origin - x);
+    for (int i = 1; i <= row.second; ++i) {
+        int d = std::abs(origin + width_of(*this, style, row.first, i) - x);
+        if (d < best_d) best = i, best_d = d;
+    }
+    cursor = row.first + best;
+    return true;
+}
+
+bool GtkTextView::on_key(unsigned long keysym, const char* typed) {
+    if (!focused || !enabled) return false;
+    caret_on = true;
+    cursor = std::clamp(cursor, 0, length(*this));
+    switch (keysym) {
+    case XK_Left: return moved(*this, std::max(cursor - 1, 0));
+    case XK_Right: return moved(*this, std::min(cursor + 1, length(*this)));
+    case XK_Home: return moved(*this, line_start(text, cursor));
+    case XK_End: return moved(*this, line_end(text, cursor));
+    case XK_Up: return move_line(*this, -1);
+    case XK_Down: return move_line(*this, +1);
+    case XK_Page_Up: return page(*this, -1);
+    case XK_Page_Down: return page(*this, +1);
+    }
+    if (!editable) return false;
+    if (is_enter(keysym)) return accept_return ? insert_char(*this, '\n') : false;
+    if (keysym == XK_Tab) return accept_tab ? insert_char(*this, '\t') : false;
+    if (keysym == XK_BackSpace) {
+        if (cursor == 0) return true;
+        text.erase(--cursor, 1);
+        return edited(*this);
+    }
+    if (keysym == XK_Delete) {
+        if (cursor == length(*this)) return true;
+        text.erase(cursor, 1);
+        if (on_change) on_change();
+        return true;
+    }
+    return insert_typed(*this, typed);
+}
+
+namespace {
+
+void draw_box(GtkTextView& v, const SStyle& style) {
+    SStyle box = style;
+    style_set_bg(v, box, v.enabled ? v.bg : v.disabled_bg);
+    xf::fill_rounded_rect(v.display, v.window, v.gc, box, v.x1, v.y1, v.x2, v.y2);
+    if (!v.focused) {
+        xf::draw_rounded_outline(v.display, v.window, v.gc, style, v.x1, v.y1, v.x2, v.y2);
+        return;
+    }
+    SStyle ring = style;
+    style_set_border(v, ring, v.focus_color);
+    ring.border_width = 2;
+    xf::draw_rounded_outline(v.display, v.window, v.gc, ring, v.x1, v.y1, v.x2, v.y2);
+}
+
+void draw_rows(GtkTextView& v, const SStyle& style, const TextRows& rows, int n) {
+    if (!style.font) return;
+    int lh = line_height(style), pad = v.pad_px();
+    unsigned long pixel = v.enabled ? style.fg_pixel : widget_pixel(v, v.disabled_fg);
+    for (int i = 0; i < n && v.top_row + i < static_cast<int>(rows.size()); ++i) {
+        if (v.top_row + i < 0) continue;
+        const std::pair<int, int>& row = rows[v.top_row + i];
+        if (row.second == 0) continue;
+        XSetFont(v.display, v.gc, style.font->fid);
+        XSetForeground(v.display, v.gc, pixel);
+        XDrawString(v.display, v.window, v.gc, row_origin(v, style, row),
+                    v.y1 + pad + i * lh + style.font->ascent, v.text.c_str() + row.first,
+                    row.second);
+    }
+}
+
+void draw_caret(GtkTextView& v, const SStyle& style, const TextRows& rows, int n) {
+    if (!v.show_caret || !v.focused || !v.enabled || !v.caret_on) return;
+    int r = cursor_row(rows, v.cursor), d = r - v.top_row;
+    if (d < 0 || d >= n) return;
+    int lh = line_height(style);
+    const std::pair<int, int>& row = rows[r];
+    int x = row_origin(v, style, row) + width_of(v, style, row.first, v.cursor - row.first);
+    int top = v.y1 + v.pad_px() + d * lh;
+    XSetForeground(v.display, v.gc, widget_pixel(v, v.caret_color));
+    XDrawLine(v.display, v.window, v.gc, x, top + 1, x, top + lh - 3);
+}
+
+}  // namespace
+
+void GtkTextView::draw() {
+    if (!visible) return;
+    cursor = std::clamp(cursor, 0, length(*this));
+    SStyle style = widget_style(*this);
+    draw_box(*this, style);
+    TextRows rows;
+    rows_of(*this, style, rows);
+    int n = visible_rows();
+    draw_rows(*this, style, rows, n);
+    draw_caret(*this, style, rows, n);
+    XFlush(display);
+}

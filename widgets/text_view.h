@@ -1,0 +1,48 @@
+// GtkTextView: a multi-line text in a rounded box. Hard lines end at line breaks, long lines wrap
+// at the box edge, rows scroll vertically, and a cursor moves with the mouse and the keys.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "widgets/widget.h"
+
+// A row: (start, length), a byte range of the text.
+using TextRows = std::vector<std::pair<int, int>>;
+
+struct GtkTextView : GtkWidget {
+    int cursor = 0;  // byte offset 0..length
+    bool show_caret = true;
+    int top_row = 0;  // first visible row
+    bool editable = true;
+    bool wrap = true;
+    int max_length = 0;  // bytes; 0 or less = unlimited
+    int align = 0;       // 0 left, 1 centred, above 1 right, per row
+    bool accept_tab = true;
+    bool accept_return = true;
+    bool caret_on = true;
+    int padding = 6;  // inner padding before the design is applied
+    Srgb bg = {255, 255, 255};
+    Srgb disabled_bg = {235, 235, 235};
+    Srgb focus_color = {60, 120, 200};
+    Srgb disabled_fg = {140, 140, 140};
+    Srgb caret_color = {20, 20, 20};
+    std::function<void()> on_change;  // after every edit
+
+    GtkTextView();
+    GtkTextView(const WidgetHost& host, int x1, int y1, int x2, int y2);
+
+    void build_lines(TextRows& rows) const;
+    int visible_rows() const;
+    int pad_px() const;
+    void ensure_cursor_visible();
+    bool on_button_press(int x, int y, unsigned button);
+    bool on_key(unsigned long keysym, const char* text);
+    void draw();
+    void set_text(const std::string& s);
+};
+
+// Index of the row holding `cursor`: the first whose range includes it, else the last.
+int cursor_row(const TextRows& rows, int cursor);

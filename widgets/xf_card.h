@@ -1,0 +1,65 @@
+// The polished card: a vertical gradient with a border and a blurred drop shadow, rendered in
+// software once per distinct spec, cached, and composed onto the drawable against what is already
+// there (read back with XGetImage; drawn opaque over a backdrop colour when that fails).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "framework/bk_xlib.h"
+#include "framework/style.h"
+
+namespace xf {
+
+// The complete description of one card image, and the key of the card cache.
+struct CardSpec {
+    int width = 0;   // without the shadow margin
+    int height = 0;
+    int radius = 0;
+    int border_width = 0;  // 0: no border
+    int shadow_dy = 0;     // may be negative
+    int shadow_blur = 0;
+    double shadow_alpha = 0;  // 0 or less: no shadow
+    Srgb top;
+    Srgb bottom;
+    Srgb border;
+    Srgb backdrop;  // composed over when no read-back is possible
+};
+using CardKey = CardSpec;
+
+bool operator==(const CardSpec& a, const CardSpec& b);
+
+struct CardKeyHash {
+    std::size_t operator()(const CardKey& k) const;
+};
+
+struct CachedCard {
+    std::vector<uint32_t> pixels;  // 0xAARRGGBB, not premultiplied
+    int width = 0;                 // image size including margins
+    int height = 0;
+    int margin = 0;  // on each side
+};
+
+using CardCache = std::unordered_map<CardKey, CachedCard, CardKeyHash>;
+constexpr std::size_t kCardCacheLimit = 1024;  // emptied whole when passed at an insert
+
+CardCache& card_cache();
+
+// Margin on each side of the card image: room for the shadow, or 2 pixels without one.
+int card_margin(const CardSpec& spec);
+
+// Alpha variant: 0xAARRGGBB pixels, untouched pixels 0 (transparent).
+std::vector<uint32_t> render_card_rgba(const CardSpec& spec, int& out_w, int& out_h);
+// Opaque variant: 0x00RRGGBB pixels composed over spec.backdrop.
+std::vector<uint32_t> render_card(const CardSpec& spec, int& out_w, int& out_h);
+
+// Draws one card for the rectangle (x1, y1)-(x2, y2); false when the caller must draw flat
+// instead (rectangle 2 pixels or less, no TrueColor visual of depth 24 or more, a failure).
+// `alpha` scales the design's shadow opacity; a null `backdrop` means the design's `bg`.
+bool draw_card(Display* display, Drawable drawable, GC gc, int x1, int y1, int x2, int y2,
+               int radius, Srgb top, Srgb bottom, Srgb border, double alpha,
+               const Srgb* backdrop);
+
+}  // namespace xf

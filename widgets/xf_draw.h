@@ -1,0 +1,52 @@
+// The drawing helpers every widget draws with: the flat look (a rounded fill and outline in the
+// style's pixels) and, while the design is in force, the card look of widgets/xf_card.h; plus the
+// shortening of text to a pixel width.
+#pragma once
+
+#include <string>
+
+#include "framework/bk_xlib.h"
+#include "framework/style.h"
+#include "widgets/xf_cache.h"
+#include "widgets/xf_card.h"
+
+namespace xf {
+
+// The design record is applied and BRISK_ROUNDED is not exactly "0" or "off"; asked on each call.
+bool design_active();
+
+// S = min(max(unit, ascent + descent), 40); a null font counts as 0 high.
+int design_font_size(const XFontStruct* font);
+
+// Corner radius of a control body of the card look (large factor for big controls).
+int control_radius(const XFontStruct* font, int x1, int y1, int x2, int y2);
+
+// The card's top and bottom colours for a style background.
+Srgb card_lighten(Srgb c);
+Srgb card_darken(Srgb c);
+
+// The most recent fill_rounded_rect: drawn is 1 only when it painted a card.
+struct LastFill {
+    int drawn = 0;
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = 0;
+    int y2 = 0;
+};
+LastFill& rounded_fill_rect();
+
+// Body of a control.
+void fill_rounded_rect(Display* display, Drawable d, GC gc, const SStyle& style, int x1, int y1,
+                       int x2, int y2);
+// Outline of a control; skipped after a card fill of the same rectangle for 0 or 1 pixel borders.
+void draw_rounded_outline(Display* display, Drawable d, GC gc, const SStyle& style, int x1,
+                          int y1, int x2, int y2);
+// Body and outline in one call; the card look with full-strength shadow.
+void draw_polished_control(Display* display, Drawable d, GC gc, const SStyle& style, int x1,
+                           int y1, int x2, int y2);
+
+// `text` shortened byte by byte to fit `max_width` pixels in the style's font, with "..." when the
+// ellipsis fits.
+std::string fit_text(const SStyle& style, const std::string& text, int max_width);
+
+}  // namespace xf

@@ -1,0 +1,79 @@
+#include "widgets/xf_retained.h"
+
+#include <algorithm>
+
+#include "widgets/render_mode.h"
+
+namespace xf {
+
+RetainedScene& retained_scene()
+{
+    static RetainedScene scene;
+    return scene;
+}
+
+namespace {
+
+GC default_gc(Display* display) { return BKXDefaultGC(display, BKXDefaultScreen(display)); }
+
+// A back buffer of the window's size, made anew (and invalid) when the size changed.
+void fit_buffer(Display* display, Window window, const XWindowAttributes& attr)
+{
+    RetainedScene& s = retained_scene();
+    if (s.pixmap && s.width == attr.width && s.height == attr.height)
+        return;
+    if (s.pixmap)
+        XFreePixmap(display, s.pixmap);
+    s.width = attr.width;
+    s.height = attr.height;
+    s.pixmap = XCreatePixmap(display, window, attr.width, attr.height, attr.depth);
+    s.valid = false;
+}
+
+}  // namespace
+
+void retained_capture(Display* display, Window window)
+{
+    RetainedScene& s = retained_scene();
+    if (render_mode_state() == kRenderImmediate || !s.armed)
+        return;
+    XWindowAttributes attr;
+    if (!XGetWindowAttributes(display, window, &attr) || attr.map_state != IsViewable)
+        return;
+    if (window != s.window) {
+        s.valid = false;
+        s.window = window;
+    }
+    fit_buffer(display, window, attr);
+    XCopyArea(display, window, s.pixmap, default_gc(display), 0, 0, s.width, s.height, 0, 0);
+    s.valid = true;
+}
+
+bool retained_present(Display* display, Window window, int x, int y, int w, int h)
+{
+    RetainedScene& s = retained_scene();
+    s.armed = true;
+    int mode = render_mode_state();
+    if (mode == kRenderImmediate || !s.valid || !s.pixmap || window != s.window)
+        return false;
+    XWindowAttributes attr;
+    if (!XGetWindowAttributes(display, window, &attr))
+        return false;
+    if (attr.width != s.width || attr.height != s.height) {
+        s.valid = false;
+        return false;
+    }
+    GC gc = default_gc(display);
+    if (mode == kRenderDirty && w > 0 && h > 0) {
+        int x0 = std::max(x, 0), y0 = std::max(y, 0);
+        int x1 = std::min(x + w, s.width), y1 = std::min(y + h, s.height);
+        if (x0 < x1 && y0 < y1)
+            XCopyArea(display, s.pixmap, window, gc, x0, y0, x1 - x0, y1 - y0, x0, y0);
+    } else {
+        XCopyArea(display, s.pixmap, window, gc, 0, 0, s.width, s.height, 0, 0);
+    }
+    XFlush(display);
+    return true;
+}
+
+}  // namespace xf
