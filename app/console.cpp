@@ -76,12 +76,14 @@ bool console_precheck_logic(std::vector<std::string>& args, Result& r, ConsoleCo
             return fail(r, fmt("ringscan: error: console-only app: GUI option %s is not supported",
                                opt));
         if (option_with_value(args, i, "--logging", value, has_value)) {
-            if (!has_value || value.empty()) return fail(r, "ringscan: error: --logging needs a file");
+            if (!has_value || value.empty())
+                return fail(r, "ringscan: error: --logging needs a file");
             return fail(r, "ringscan: error: --logging not supported by this app: tails/follows a "
                            "user-supplied file; output is the stream");
         }
         if (option_with_value(args, i, "--interval", value, has_value)) {
-            if (!has_value) return fail(r, "ringscan: error: --interval needs a value (seconds > 0)");
+            if (!has_value)
+                return fail(r, "ringscan: error: --interval needs a value (seconds > 0)");
             if (!interval_value(value, common.interval))
                 return fail(r, "ringscan: error: invalid --interval '" + value +
                                    "' (want seconds > 0)");

@@ -66,7 +66,7 @@ void on_button_press(const XButtonEvent& ev) {
     int row = focus_row_at(ev.x, ev.y);
     if (row >= 0) g_focused_entry = entries(row);
     bool taken = offer_press(ev.x, ev.y, ev.button);
-    bool cleared = false && clear_other_focus();
+    bool cleared = clear_other_focus();
     if (taken || cleared) draw_all();
 }
 

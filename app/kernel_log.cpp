@@ -285,14 +285,13 @@ struct WordScan {
     void cut_long(size_t q) {
         while (q - start >= kPieceMax) emit(start + kPieceMax);
     }
-    // False when the candidate at q needs bytes not read yet.
-    bool candidate(size_t q) {
+    // A word that runs past the data read so far cannot lie inside a piece ended in this pass;
+    // the unfinished piece is scanned again once more data is there.
+    void candidate(size_t q) {
         cut_long(q);
-        if (match_end != SIZE_MAX || m > kPieceMax) return true;  // longer than any piece
-        if (q + m > have) return at_eof;
+        if (match_end != SIZE_MAX || q + m > have) return;
         if (word_at(reinterpret_cast<const uint8_t*>(buf) + q, word, m, tables().lower))
             match_end = q + m;
-        return true;
     }
     void line_end(size_t q) {
         cut_long(q);
@@ -335,7 +334,7 @@ struct WordScan {
             // In position order; a candidate goes before a line end at the same byte.
             for (uint32_t ev = lf | cand; ev; ev &= ev - 1) {
                 unsigned bit = unsigned(__builtin_ctz(ev));
-                if ((cand >> bit & 1) && !candidate(i + bit)) return start;
+                if (cand >> bit & 1) candidate(i + bit);
                 if (lf >> bit & 1) line_end(i + bit);
             }
         }
@@ -350,8 +349,9 @@ struct WordScan {
 size_t take_buffer(const char* buf, size_t have, bool at_eof, Selector& sel) {
 #if defined(__SSE2__)
     if (sel.has_word() && !std::memchr(buf, 0, have)) {
-        WordScan scan{sel, buf, have, at_eof,
-                      reinterpret_cast<const uint8_t*>(sel.sel.filter->data()), sel.sel.filter->size()};
+        const std::string& word = *sel.sel.filter;
+        WordScan scan{sel, buf, have, at_eof, reinterpret_cast<const uint8_t*>(word.data()),
+                      word.size()};
         return scan.run();
     }
 #endif

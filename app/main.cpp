@@ -1,5 +1,6 @@
 // ringscan: the tail of the kernel log with severity colours, as a console command or a window.
 // The common options are parsed first; what is left over picks the road.
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +13,14 @@
 
 namespace {
 
+// Output that never reached standard output is a failure, as for any command-line tool.
+int console_status(int rc) {
+    std::string err;
+    if (stdout_written(err)) return rc;
+    std::fprintf(stderr, "ringscan: %s\n", err.c_str());
+    return 1;
+}
+
 int unknown_logic() {
     Result r;
     r.errors.push_back("ringscan: unknown logic command");
@@ -22,7 +31,7 @@ int unknown_logic() {
 
 int print_and_exit(const Result& r) {
     print_result(r);
-    return r.rc;
+    return console_status(r.rc);
 }
 
 // "--logic" and its word: the example data, the self-test, or a verbatim argument list.
@@ -46,7 +55,7 @@ int main(int argc, char** argv) {
         {"--filter", "--filter=", "--level", "--level=", "--logic", "--logic=", "--selftest",
          "--selftest="},
         {"uptime_seconds", "process_count"}, g_opts);
-    if (parsed == 1) return 0;
+    if (parsed == 1) return console_status(0);
     if (parsed == 2) return 2;
     g_theme = g_opts.theme;
 

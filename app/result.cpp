@@ -1,7 +1,9 @@
 #include "app/result.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "app/kernel_log.h"
 
@@ -10,6 +12,13 @@ void print_result(const Result& r) {
     std::fflush(stdout);
     for (const std::string& line : r.errors) std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
+}
+
+bool stdout_written(std::string& err) {
+    // A failed flush leaves the data buffered, so flushing again fails again and sets errno afresh.
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    err = std::string("write error: ") + std::strerror(errno ? errno : EIO);
+    return false;
 }
 
 Result mock_result() {

@@ -16,12 +16,18 @@ struct Result {
 // error and flushes that.
 void print_result(const Result& r);
 
+// Flushes standard output and tells whether everything written to it arrived; on a failure (a full
+// disk, a closed descriptor) `err` gets "write error: " and the system's reason.
+bool stdout_written(std::string& err);
+
 // The fixed example: a summary line, five coloured kernel lines (info to emerg), a closing line.
 Result mock_result();
 
 // printf-style formatting into a string; results longer than 8191 bytes are cut to that length.
 std::string fmt(const char* format, ...)
-#if defined(__GNUC__)
+#if defined(__MINGW32__)
+    __attribute__((format(gnu_printf, 1, 2)))  // MinGW's C++ runtime formats the C99 way
+#elif defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;

@@ -77,7 +77,9 @@ std::string mixed(std::initializer_list<int> rows) {
 
 std::string mixed_all() { return mixed({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}); }
 
-std::string mixed_path() { return std::string(RINGSCAN_SOURCE_DIR) + "/tests/console/data/mixed.log"; }
+std::string mixed_path() {
+    return std::string(RINGSCAN_SOURCE_DIR) + "/tests/console/data/mixed.log";
+}
 
 void expect_case(const Case& c, const std::string& path_prefix) {
     support::ProcessResult r = support::run_ringscan(c.args, path_prefix);
@@ -235,7 +237,8 @@ TEST(ConsoleCli, MockData) {
         shown("notice", "[    2.345678] notice: audit: backlog limit exceeded\n") +
         shown("warn", "[    3.456789] warning: CPU0: temperature above threshold\n") +
         shown("err", "[    4.567890] ata1.00: error: device failed to respond\n") +
-        shown("emerg", "[    5.678901] Kernel panic - not syncing: VFS: unable to mount root fs\n") +
+        shown("emerg",
+              "[    5.678901] Kernel panic - not syncing: VFS: unable to mount root fs\n") +
         "example kernel log, 5 lines info..emerg\n";
     support::FakeDmesg dmesg(mixed_path());
     run_table({{"mock", {"--logic", "mock"}, out, "", 0},
@@ -329,3 +332,26 @@ TEST(ConsoleCli, RoadChoiceFollowsDisplay) {
 }
 
 }  // namespace
+
+// Output that cannot be written is a failure with a message, not a silent success.
+TEST(ConsoleCli, FailedStandardOutputIsReported) {
+    struct WriteCase {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const WriteCase cases[] = {{"mock data", {"--logic", "mock"}},
+                               {"kernel lines", {"-n", "3"}},
+                               {"help", {"--help"}}};
+    support::FakeDmesg dmesg(mixed_path());
+    for (const WriteCase& c : cases) {
+        support::ProcessSpec spec;
+        spec.binary = "/bin/sh";
+        spec.args = {"-c", "exec \"$0\" \"$@\" >/dev/full", RINGSCAN_BINARY};
+        spec.args.insert(spec.args.end(), c.args.begin(), c.args.end());
+        spec.unset_env = {"DISPLAY", "BRISK_THEME"};
+        spec.path_prefix = dmesg.path();
+        support::ProcessResult r = support::run_process(spec);
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err, "ringscan: write error: No space left on device\n") << c.name;
+    }
+}

@@ -210,6 +210,29 @@ void check_against_model(size_t logs, size_t size, unsigned seed, int block) {
     }
 }
 
+// Logs whose lines end at, just before and just after the 2047-byte piece limit, with the word
+// on either side of a cut, and a last piece of one byte without a line end.
+TEST(LogicRun, MatchesTheModelAtPieceLimits) {
+    std::vector<std::string> logs = {"u", "usb", "ab\nu", "x\nUSB warn", "\n"};
+    for (size_t len : {2045, 2046, 2047, 2048, 2049, 4094, 4095})
+        logs.push_back(std::string(len, 'q') + "\n" + "usb\n");
+    for (size_t k : {2043, 2044, 2045, 2046, 2047})
+        for (const char* end : {"\n", "", "Q usb\n"})
+            logs.push_back(std::string(k, 'q') + "usb error" + end);
+    support::FakeDmesg dmesg(support::FixtureText{""});
+    PathGuard path(dmesg.path());
+    const std::vector<std::string> filters = {"usb", "u", "q", "\n", "qu", "b\n", "B ERR"};
+    for (const std::string& log : logs) {
+        ASSERT_TRUE(support::write_file(dmesg.dir.file("log.txt"), log));
+        for (const std::string& f : filters)
+            for (int level : {3, 7}) {
+                Result r = logic_run({"-n", "-1", "--level", levels[level], "--filter", f});
+                ASSERT_EQ(r.output, model::output(log, -1, level, &f))
+                    << "log of " << log.size() << " bytes, filter '" << f << "'";
+            }
+    }
+}
+
 TEST(LogicRun, MatchesTheModelOnSmallLogs) { check_against_model(150, 6000, 1, 61); }
 
 TEST(LogicRun, MatchesTheModelOnLogsLargerThanTheReadBuffer) {
