@@ -20,7 +20,9 @@ run: build
 test:
 	scripts/test.sh
 
+# Benchmarks measure on Xvfb too, so they need the test dependencies.
 bench: build
+	scripts/install-deps.sh test
 	bench/run.sh $(RELEASE)/ringscan
 
 # A Debian package of the Linux build and a zip of the Windows build, both under build/packages.
