@@ -31,10 +31,11 @@ enum class ArcShape { outline, pie, chord };
 
 // GDI runs counter-clockwise from start to end, X's direction for positive angles; a negative
 // extent swaps the points so the same part of the ellipse is drawn.
-static void draw_arc(HDC dc, COLORREF colour, const RECT& box, int x, int y, int w, int h,
-                     int angle1, int angle2, ArcShape shape) {
+static void draw_arc(HDC dc, COLORREF colour, int x, int y, int w, int h, int angle1, int angle2,
+                     ArcShape shape) {
+    RECT b{x, y, x + w + 1, y + h + 1};  // GDI leaves out the right and bottom edges
     if (std::abs(angle2) >= kFullCircle) {
-        Ellipse(dc, box.left, box.top, box.right, box.bottom);
+        Ellipse(dc, b.left, b.top, b.right, b.bottom);
         return;
     }
     POINT s, e;
@@ -45,7 +46,6 @@ static void draw_arc(HDC dc, COLORREF colour, const RECT& box, int x, int y, int
         return;
     }
     if (angle2 < 0) std::swap(s, e);
-    const RECT& b = box;
     if (shape == ArcShape::outline) Arc(dc, b.left, b.top, b.right, b.bottom, s.x, s.y, e.x, e.y);
     else if (shape == ArcShape::pie) Pie(dc, b.left, b.top, b.right, b.bottom, s.x, s.y, e.x, e.y);
     else Chord(dc, b.left, b.top, b.right, b.bottom, s.x, s.y, e.x, e.y);
@@ -64,8 +64,8 @@ int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width, unsi
     _XGC* g;
     if (!resolve(d, gc, target, g)) return 0;
     Applied a = apply_gc(*target, *g, true);
-    RECT box{x, y, x + int(width) + 1, y + int(height) + 1};
-    draw_arc(a.dc, colorref(g->foreground), box, x, y, int(width), int(height), angle1, angle2, ArcShape::outline);
+    COLORREF c = colorref(g->foreground);
+    draw_arc(a.dc, c, x, y, int(width), int(height), angle1, angle2, ArcShape::outline);
     return 1;
 }
 
@@ -76,9 +76,9 @@ int XFillArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width, unsi
     _XGC* g;
     if (!resolve(d, gc, target, g)) return 0;
     Applied a = apply_gc(*target, *g, false);
-    RECT box{x, y, x + int(width) + 1, y + int(height) + 1};
     ArcShape shape = g->arc_mode ? ArcShape::pie : ArcShape::chord;
-    draw_arc(a.dc, colorref(g->foreground), box, x, y, int(width), int(height), angle1, angle2, shape);
+    COLORREF c = colorref(g->foreground);
+    draw_arc(a.dc, c, x, y, int(width), int(height), angle1, angle2, shape);
     return 1;
 }
 

@@ -6,8 +6,8 @@ extern "C" {
 
 Status XAllocColor(Display*, Colormap, XColor* color) {
     if (!color) return 0;
-    color->pixel = (unsigned long)(color->red >> 8) << 16 | (unsigned long)(color->green >> 8) << 8 |
-                   (unsigned long)(color->blue >> 8);
+    unsigned long r = color->red >> 8, g = color->green >> 8, b = color->blue >> 8;
+    color->pixel = r << 16 | g << 8 | b;
     return 1;
 }
 

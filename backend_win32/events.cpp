@@ -87,5 +87,6 @@ extern "C" int XCheckTypedEvent(Display*, int type, XEvent* event) {
 }
 
 extern "C" int XCheckMaskEvent(Display*, long mask, XEvent* event) {
-    return take_first(event, [mask](const XEvent& e) { return (mask_of_type(e.type) & mask) != 0; });
+    return take_first(event,
+                      [mask](const XEvent& e) { return (mask_of_type(e.type) & mask) != 0; });
 }

@@ -15,7 +15,8 @@ static uint8_t* bit_byte(XImage* image, int x, int y) {
 }
 
 static uint8_t* word_at(XImage* image, int x, int y) {
-    return reinterpret_cast<uint8_t*>(image->data) + size_t(y) * image->bytes_per_line + 4 * size_t(x);
+    uint8_t* row = reinterpret_cast<uint8_t*>(image->data) + size_t(y) * image->bytes_per_line;
+    return row + 4 * size_t(x);
 }
 
 static void set_masks(XImage* image) {
@@ -57,7 +58,8 @@ static void write_direct(DrawableImpl& d, XImage* image, int src_x, int src_y, i
         for (int64_t j = 0; j < int64_t(width); ++j) {
             int64_t dx = dest_x + j, dy = dest_y + i;
             if (dx < 0 || dy < 0 || dx >= d.width || dy >= d.height) continue;
-            d.pixels[dy * d.width + dx] = uint32_t(XGetPixel(image, int(src_x + j), int(src_y + i)));
+            unsigned long value = XGetPixel(image, int(src_x + j), int(src_y + i));
+            d.pixels[dy * d.width + dx] = uint32_t(value);
         }
 }
 

@@ -4,8 +4,10 @@
 //  - tables.cpp defines every global below, the tables in one file so that they are constructed
 //    before main in their fixed order (drawables, GCs, fonts, atoms, atom names, key text,
 //    children) and destroyed at exit in the reverse order.
-//  - display.cpp, window.cpp, drawable.cpp (make_dib, resize_dib, present, drawable_at),
-//    gc.cpp (apply_gc, Applied), draw.cpp, arc.cpp, image.cpp, colour.cpp, font.cpp (widen),
+//  - display.cpp (open, close, screen queries, flush, lock), window.cpp, clear.cpp,
+//    drawable.cpp (drawable_at, make_dib, resize_dib, present), pixmap.cpp, gc.cpp (resolve),
+//    apply_gc.cpp (apply_gc, Applied), draw.cpp (set_pixel, absolute_points), arc.cpp
+//    (arc_points), image.cpp, colour.cpp, font.cpp (widen, map_font_name), text.cpp,
 //    event_queue.cpp (enqueue, pump_messages), wnd_proc.cpp (window class, wnd_proc with its
 //    WM_PAINT and WM_SIZE rows).
 //  - message_translate.cpp defines bk_win32_translate_message; atoms, keyboard, colour names,

@@ -20,20 +20,40 @@ struct KeyRow {
 // Punctuation follows the US key positions whatever layout is active; the recorded text follows
 // the active layout.
 const KeyRow kKeys[] = {
-    {VK_BACK, XK_BackSpace, 0},   {VK_TAB, XK_Tab, XK_ISO_Left_Tab}, {VK_RETURN, XK_Return, 0},
-    {VK_SHIFT, XK_Shift_L, 0},    {VK_CONTROL, XK_Control_L, 0},     {VK_MENU, XK_Alt_L, 0},
-    {VK_CAPITAL, XK_Caps_Lock, 0}, {VK_ESCAPE, XK_Escape, 0},        {VK_SPACE, XK_space, 0},
-    {VK_PRIOR, XK_Page_Up, 0},    {VK_NEXT, XK_Page_Down, 0},        {VK_END, XK_End, 0},
-    {VK_HOME, XK_Home, 0},        {VK_LEFT, XK_Left, 0},             {VK_UP, XK_Up, 0},
-    {VK_RIGHT, XK_Right, 0},      {VK_DOWN, XK_Down, 0},             {VK_INSERT, XK_Insert, 0},
-    {VK_DELETE, XK_Delete, 0},    {VK_MULTIPLY, XK_KP_Multiply, 0},  {VK_ADD, XK_KP_Add, 0},
-    {VK_SUBTRACT, XK_KP_Subtract, 0}, {VK_DECIMAL, XK_KP_Decimal, 0},
+    {VK_BACK, XK_BackSpace, 0},
+    {VK_TAB, XK_Tab, XK_ISO_Left_Tab},
+    {VK_RETURN, XK_Return, 0},
+    {VK_SHIFT, XK_Shift_L, 0},
+    {VK_CONTROL, XK_Control_L, 0},
+    {VK_MENU, XK_Alt_L, 0},
+    {VK_CAPITAL, XK_Caps_Lock, 0},
+    {VK_ESCAPE, XK_Escape, 0},
+    {VK_SPACE, XK_space, 0},
+    {VK_PRIOR, XK_Page_Up, 0},
+    {VK_NEXT, XK_Page_Down, 0},
+    {VK_END, XK_End, 0},
+    {VK_HOME, XK_Home, 0},
+    {VK_LEFT, XK_Left, 0},
+    {VK_UP, XK_Up, 0},
+    {VK_RIGHT, XK_Right, 0},
+    {VK_DOWN, XK_Down, 0},
+    {VK_INSERT, XK_Insert, 0},
+    {VK_DELETE, XK_Delete, 0},
+    {VK_MULTIPLY, XK_KP_Multiply, 0},
+    {VK_ADD, XK_KP_Add, 0},
+    {VK_SUBTRACT, XK_KP_Subtract, 0},
+    {VK_DECIMAL, XK_KP_Decimal, 0},
     {VK_DIVIDE, XK_KP_Divide, 0},
-    {VK_OEM_1, XK_semicolon, XK_colon},       {VK_OEM_PLUS, XK_equal, XK_plus},
-    {VK_OEM_COMMA, XK_comma, XK_less},        {VK_OEM_MINUS, XK_minus, XK_underscore},
-    {VK_OEM_PERIOD, XK_period, XK_greater},   {VK_OEM_2, XK_slash, XK_question},
-    {VK_OEM_3, XK_grave, XK_asciitilde},      {VK_OEM_4, XK_bracketleft, XK_braceleft},
-    {VK_OEM_5, XK_backslash, XK_bar},         {VK_OEM_6, XK_bracketright, XK_braceright},
+    {VK_OEM_1, XK_semicolon, XK_colon},
+    {VK_OEM_PLUS, XK_equal, XK_plus},
+    {VK_OEM_COMMA, XK_comma, XK_less},
+    {VK_OEM_MINUS, XK_minus, XK_underscore},
+    {VK_OEM_PERIOD, XK_period, XK_greater},
+    {VK_OEM_2, XK_slash, XK_question},
+    {VK_OEM_3, XK_grave, XK_asciitilde},
+    {VK_OEM_4, XK_bracketleft, XK_braceleft},
+    {VK_OEM_5, XK_backslash, XK_bar},
+    {VK_OEM_6, XK_bracketright, XK_braceright},
     {VK_OEM_7, XK_apostrophe, XK_quotedbl},
 };
 
@@ -111,11 +131,10 @@ extern "C" char* XKeysymToString(KeySym keysym) {
         KeySym keysym;
         const char* name;
     } kNames[] = {
-        {XK_BackSpace, "BackSpace"}, {XK_Tab, "Tab"},     {XK_Return, "Return"},
-        {XK_Escape, "Escape"},       {XK_Home, "Home"},   {XK_Left, "Left"},
-        {XK_Up, "Up"},               {XK_Right, "Right"}, {XK_Down, "Down"},
-        {XK_Page_Up, "Page_Up"},     {XK_Page_Down, "Page_Down"}, {XK_End, "End"},
-        {XK_Insert, "Insert"},       {XK_Delete, "Delete"},
+        {XK_BackSpace, "BackSpace"}, {XK_Tab, "Tab"}, {XK_Return, "Return"}, {XK_Escape, "Escape"},
+        {XK_Home, "Home"}, {XK_Left, "Left"}, {XK_Up, "Up"}, {XK_Right, "Right"},
+        {XK_Down, "Down"}, {XK_Page_Up, "Page_Up"}, {XK_Page_Down, "Page_Down"}, {XK_End, "End"},
+        {XK_Insert, "Insert"}, {XK_Delete, "Delete"},
     };
     thread_local std::string buf;
     if (keysym >= 32 && keysym <= 126) {
@@ -137,11 +156,10 @@ extern "C" KeySym XStringToKeysym(const char* string) {
         const char* name;
         KeySym keysym;
     } names[] = {
-        {"BackSpace", XK_BackSpace}, {"Tab", XK_Tab},     {"Return", XK_Return},
-        {"Escape", XK_Escape},       {"Delete", XK_Delete}, {"Home", XK_Home},
-        {"Left", XK_Left},           {"Up", XK_Up},       {"Right", XK_Right},
-        {"Down", XK_Down},           {"Page_Up", XK_Page_Up}, {"Page_Down", XK_Page_Down},
-        {"End", XK_End},             {"Insert", XK_Insert}, {"space", XK_space},
+        {"BackSpace", XK_BackSpace}, {"Tab", XK_Tab}, {"Return", XK_Return}, {"Escape", XK_Escape},
+        {"Delete", XK_Delete}, {"Home", XK_Home}, {"Left", XK_Left}, {"Up", XK_Up},
+        {"Right", XK_Right}, {"Down", XK_Down}, {"Page_Up", XK_Page_Up},
+        {"Page_Down", XK_Page_Down}, {"End", XK_End}, {"Insert", XK_Insert}, {"space", XK_space},
     };
     if (!string || !*string) return NoSymbol;
     if (!string[1]) return static_cast<unsigned char>(string[0]);

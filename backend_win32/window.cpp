@@ -149,7 +149,8 @@ int XResizeWindow(Display*, Window w, unsigned int width, unsigned int height) {
 
 int XMoveWindow(Display*, Window w, int x, int y) {
     Lock lock(g_mu);
-    if (HWND hwnd = window_of(w)) SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+    HWND hwnd = window_of(w);
+    if (hwnd) SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
     return 1;
 }
 

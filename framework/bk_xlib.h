@@ -9,8 +9,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-// Xlib's screen macros as functions, so that the GUI code reads the same on both builds (the Windows
-// backend exports functions of these names and argument lists).
+// Xlib's screen macros as functions, so that the GUI code reads the same on both builds (the
+// Windows backend exports functions of these names and argument lists).
 int BKXDefaultScreen(Display* display);
 Window BKXRootWindow(Display* display, int screen);
 unsigned long BKXBlackPixel(Display* display, int screen);

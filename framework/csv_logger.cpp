@@ -10,18 +10,35 @@ BkCsvLogger g_logger;
 
 namespace {
 
-// The first line of an existing file without its line end; false when the file cannot be read
-// or is empty.
-bool read_first_line(const std::string& path, std::string& line) {
-    std::FILE* in = std::fopen(path.c_str(), "r");
-    if (!in) return false;
-    char buf[4096];
-    const bool got = std::fgets(buf, sizeof buf, in) != nullptr;
+// What opening needs to know about a file that is already there.
+struct ExistingLog {
+    bool has_line = false;   // a first line was read: the file is not empty
+    std::string first_line;  // at most 4095 bytes, without its line end; NUL bytes are kept
+    bool ends_open = false;  // the last byte is not a newline: the last row was cut short
+};
+
+ExistingLog inspect_existing(const std::string& path) {
+    ExistingLog log;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return log;
+    int c = 0;
+    while (log.first_line.size() < 4095 && (c = std::fgetc(in)) != EOF) {
+        log.first_line += char(c);
+        if (c == '\n') break;
+    }
+    log.has_line = !log.first_line.empty();
+    if (log.has_line && std::fseek(in, -1, SEEK_END) == 0) log.ends_open = std::fgetc(in) != '\n';
     std::fclose(in);
-    if (!got) return false;
-    line = buf;
+    std::string& line = log.first_line;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    return true;
+    return log;
+}
+
+// The line as it can be printed: a NUL byte would cut the message short.
+std::string printable(const std::string& line) {
+    std::string out;
+    for (char c : line) out += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return out;
 }
 
 std::string utc_timestamp() {
@@ -45,11 +62,11 @@ bool BkCsvLogger::open(const std::string& path, const std::string& app_name,
     app = app_name;
     fields = field_names;
     bk_make_parent_dirs(path);
-    std::string first;
-    const bool has_header = read_first_line(path, first);
-    if (has_header && first != header()) {
-        err = "logging file " + path + " exists with different header '" + first +
-              "', expected '" + header() + "'; refusing to append/truncate";
+    const ExistingLog existing = inspect_existing(path);
+    if (existing.has_line && existing.first_line != header()) {
+        err = "logging file " + path + " exists with different header '" +
+              printable(existing.first_line) + "', expected '" + header() +
+              "'; refusing to append/truncate";
         return false;
     }
     fp = std::fopen(path.c_str(), "a");
@@ -58,10 +75,12 @@ bool BkCsvLogger::open(const std::string& path, const std::string& app_name,
         return false;
     }
     closed = false;
-    if (!has_header) {
+    if (!existing.has_line) {
         std::fprintf(fp, "%s\n", header().c_str());
-        std::fflush(fp);
+    } else if (existing.ends_open) {
+        std::fputc('\n', fp);  // new rows start on a line of their own
     }
+    std::fflush(fp);
     return true;
 }
 

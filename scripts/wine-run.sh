@@ -22,9 +22,10 @@ start_session() {
     fifo="$state/displayfd"
     rm -f "$fifo"
     mkfifo "$fifo"
-    # No inherited stdout or stderr: ctest waits until every holder of its pipes has gone.
+    # No inherited stdout or stderr: ctest waits until every holder of its pipes has gone. Nor
+    # the lock (fd 9): a daemon holding it would keep every later run waiting.
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" </dev/null \
-        >"$state/xvfb.log" 2>&1 &
+        >"$state/xvfb.log" 2>&1 9>&- &
     echo $! >"$state/xvfb.pid"
     read -r display <"$fifo" || true
     rm -f "$fifo"
@@ -37,12 +38,12 @@ start_session() {
     export DISPLAY=":$display" WINEPREFIX="$state/prefix" WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml="
     # A persistent wineserver, detached from our pipes, serves every run until cleanup.
-    wineserver -p </dev/null >/dev/null 2>&1
-    "$(wine_bin)" wineboot -i </dev/null >/dev/null 2>&1
+    wineserver -p </dev/null >/dev/null 2>&1 9>&-
+    "$(wine_bin)" wineboot -i </dev/null >/dev/null 2>&1 9>&-
     # No window manager runs on the Xvfb: unmanaged windows spare Wine its wait for one (about
     # two seconds whenever a shown window is hidden or destroyed).
     "$(wine_bin)" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
-        </dev/null >/dev/null 2>&1
+        </dev/null >/dev/null 2>&1 9>&-
     echo ready >"$state/ready"
 }
 
@@ -63,6 +64,7 @@ stop_session() {
         local pid
         pid=$(cat "$state/xvfb.pid")
         kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null  # reaps it when this shell started it (one-shot runs)
         while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
     fi
     rm -rf "$state"

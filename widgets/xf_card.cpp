@@ -5,6 +5,10 @@
 #include <cstring>
 #include <functional>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "framework/design.h"
 #include "widgets/xf_card.h"
 
@@ -115,6 +119,32 @@ bool direct_format(const XImage* img)
     return img->bits_per_pixel == 32 && img->byte_order == LSBFirst;
 }
 
+#ifdef __SSE2__
+// Four pixels at a time in 16-bit lanes: the same formula as over(), which is exact for every
+// alpha including 0 and 255, so no pixel needs a branch.
+int compose_sse2(const uint32_t* src, unsigned char* row, int w)
+{
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i full = _mm_set1_epi16(255), rgb = _mm_set1_epi32(0xFFFFFF);
+    auto blend = [&](__m128i s, __m128i d) {
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        __m128i na = _mm_sub_epi16(full, a);
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, na));
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x));
+        __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        __m128i out = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * x), out);
+    }
+    return x;
+}
+#endif
+
 void compose_in_place(const CachedCard& card, XImage* img, int ox, int oy)
 {
     const int w = img->width, h = img->height, stride = img->bytes_per_line;
@@ -122,15 +152,12 @@ void compose_in_place(const CachedCard& card, XImage* img, int ox, int oy)
     for (int y = 0; y < h; ++y) {
         const uint32_t* src = card_row(card, ox, oy, y);
         unsigned char* row = data + static_cast<size_t>(y) * stride;
-        for (int x = 0; x < w; ++x) {
-            uint32_t sp = src[x];
-            unsigned char* p = row + 4 * x;
-            // Most pixels are opaque card or untouched margin; only edges and shadow blend.
-            if (sp >> 24 == 255)
-                store_le32(p, sp & 0xFFFFFF);
-            else
-                store_le32(p, over(sp, load_le32(p)));
-        }
+        int x = 0;
+#ifdef __SSE2__
+        x = compose_sse2(src, row, w);
+#endif
+        for (; x < w; ++x)
+            store_le32(row + 4 * x, over(src[x], load_le32(row + 4 * x)));
     }
 }
 

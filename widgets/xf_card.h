@@ -1,6 +1,6 @@
 // The polished card: a vertical gradient with a border and a blurred drop shadow, rendered in
-// software once per distinct spec, cached, and composed onto the drawable against what is already
-// there (read back with XGetImage; drawn opaque over a backdrop colour when that fails).
+// software once per distinct CardSpec, cached, and composed onto the drawable against what is
+// already there (read back with XGetImage; drawn opaque over a backdrop colour when that fails).
 #pragma once
 
 #include <cstddef>
@@ -52,7 +52,7 @@ int card_margin(const CardSpec& spec);
 
 // Alpha variant: 0xAARRGGBB pixels, untouched pixels 0 (transparent).
 std::vector<uint32_t> render_card_rgba(const CardSpec& spec, int& out_w, int& out_h);
-// Opaque variant: 0x00RRGGBB pixels composed over spec.backdrop.
+// Opaque variant: 0x00RRGGBB pixels composed over the backdrop colour.
 std::vector<uint32_t> render_card(const CardSpec& spec, int& out_w, int& out_h);
 
 // Draws one card for the rectangle (x1, y1)-(x2, y2); false when the caller must draw flat

@@ -97,6 +97,7 @@ BENCHMARK(BM_Floor)->Arg(0)->Arg(1)->UseRealTime()->Repetitions(7)->ReportAggreg
 // Keeps the console output and remembers each benchmark's median real time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}  // plain text, no colour codes
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs)

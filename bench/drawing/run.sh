@@ -7,5 +7,4 @@ repo=$(cd "$(dirname "$0")/../.." && pwd)
 build="$repo/build/bench/drawing"
 cmake -S "$repo/bench/drawing" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target drawing_bench >/dev/null
-"$build/drawing_bench" --benchmark_min_time=0.2 --benchmark_enable_random_interleaving=true \
-  --benchmark_color=false
+"$build/drawing_bench" --benchmark_min_time=0.2 --benchmark_enable_random_interleaving=true

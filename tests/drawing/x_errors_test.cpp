@@ -1,6 +1,11 @@
 // A read-back of an area off the screen must not end the program; other X errors still do.
 #include "tests/drawing/drawing_support.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "tests/support/run_process.h"
+
 namespace {
 
 using drawing::DrawingTest;
@@ -54,6 +59,29 @@ TEST_F(LargerThanScreen, CardOnTheScreenPartStillComposes)
     SStyle s = drawing::style(kBg, kBorder, 6, 1);
     xf::fill_rounded_rect(dpy, win, gc, s, 100, 100, 300, 160);
     EXPECT_EQ(read(100, 100, 1, 1).pixel(0, 0), kWindowBg) << "corner shows the window";
+}
+
+// The whole program: a themed window larger than the screen draws its cards past the edge and is
+// still running when its screenshot (which cannot read an off-screen area) reports the failure.
+TEST(LargerThanScreenProgram, DrawsAndReportsTheScreenshotFailure)
+{
+    ASSERT_NE(support::shared_display(), nullptr) << support::shared_error();
+    char dir[] = "/tmp/ringscan-drawing-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string shot = std::string(dir) + "/shot.png";
+    support::ProcessSpec spec;
+    spec.args = {"--theme", "dracula", "--geometry", "1400x1100", "--screenshot", shot};
+    spec.unset_env = {"BRISK_ROUNDED"};
+    spec.timeout_seconds = 30;
+    support::ProcessResult r = support::run_process(spec);
+    EXPECT_EQ(r.failure, "");
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("error: XGetImage failed"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
+    EXPECT_NE(access(shot.c_str(), F_OK), 0);
+    unlink(shot.c_str());
+    rmdir(dir);
 }
 
 // Everything except BadMatch of GetImage goes to Xlib's default handler, which exits.

@@ -51,7 +51,7 @@ std::string noise(size_t n) {
 
 TEST(FaultDmesg, TwoHundredMegabytesShowTheLastTwentyLines) {
     const std::string line = "[    1.000000] usb 1-1: error: device descriptor read failed\n";
-    const size_t total_bytes = 200u * 1024 * 1024;
+    const size_t total_bytes = size_t{200} * 1024 * 1024;
     ScriptDmesg dmesg("yes '" + line.substr(0, line.size() - 1) + "' | head -c " +
                       std::to_string(total_bytes));
     support::ProcessResult r = support::run_ringscan({}, dmesg.dir.path);

@@ -47,7 +47,9 @@ void expect_complete(const std::string& text) {
         bool sample = l.find(",ringscan,sample,") == 20;
         bool shutdown = l.substr(20) == ",ringscan,shutdown,,";
         EXPECT_TRUE(sample || shutdown);
-        if (sample) EXPECT_NE(l.back(), ',');
+        if (sample) {
+            EXPECT_NE(l.back(), ',');
+        }
     }
 }
 

@@ -44,6 +44,7 @@ struct CsvCase {
     std::vector<std::string> values;  // one "sample" row, then close()
     bool opens;
     std::string after;                // expected content, timestamps as TS
+    std::string quoted = "";          // the first line as a refusal quotes it
 };
 
 const CsvCase kCases[] = {
@@ -56,7 +57,13 @@ const CsvCase kCases[] = {
     {"same header with CR LF", "log.csv", true, kHeader + "\r\nold\r\n", {"5", "6"}, true,
      kHeader + "\r\nold\r\nTS,ringscan,sample,5,6\nTS,ringscan,shutdown,,\n"},
     {"other header refused", "log.csv", true, "timestamp,app,event,uptime_seconds\nx\n", {"1"},
-     false, "timestamp,app,event,uptime_seconds\nx\n"},
+     false, "timestamp,app,event,uptime_seconds\nx\n", "timestamp,app,event,uptime_seconds"},
+    {"NUL after the header refused", "log.csv", true, kHeader + std::string("\0x\n", 3), {"1"},
+     false, kHeader + std::string("\0x\n", 3), kHeader + "\\0x"},
+    {"header without a line end", "log.csv", true, kHeader, {"1", "2"}, true,
+     kHeader + "\nTS,ringscan,sample,1,2\nTS,ringscan,shutdown,,\n"},
+    {"a row cut short is ended first", "log.csv", true, kHeader + "\n2024-05-01T09:3", {"1", "2"},
+     true, kHeader + "\n2024-05-01T09:3\nTS,ringscan,sample,1,2\nTS,ringscan,shutdown,,\n"},
     {"fewer values leave columns empty", "log.csv", false, "", {"7"}, true,
      kHeader + "\nTS,ringscan,sample,7,\nTS,ringscan,shutdown,,\n"},
     {"extra values are left out", "log.csv", false, "", {"7", "8", "9"}, true,
@@ -76,10 +83,8 @@ TEST(CsvLogger, CasesOfOpenLogAndClose) {
         logger.close();
         EXPECT_EQ(without_timestamps(read_file_bytes(path)), c.after);
         if (!c.opens) {
-            EXPECT_EQ(err, "logging file " + path +
-                               " exists with different header 'timestamp,app,event,"
-                               "uptime_seconds', expected '" + kHeader +
-                               "'; refusing to append/truncate");
+            EXPECT_EQ(err, "logging file " + path + " exists with different header '" + c.quoted +
+                               "', expected '" + kHeader + "'; refusing to append/truncate");
         }
     }
 }

@@ -282,7 +282,13 @@ protected:
     // event loop on the main thread as the application has.
     static void run_window(int width, int height) {
         XInitThreads();
-        Display* dpy = support::open_display(server_->display_name());
+        setenv("DISPLAY", server_->display_name().c_str(), 1);
+        Display* dpy = nullptr;
+        // Xvfb resets itself when its last client leaves and refuses connections meanwhile.
+        for (int i = 0; i < 100 && !dpy; ++i) {
+            dpy = support::open_display(server_->display_name());
+            if (!dpy) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         if (!dpy) _exit(121);
         Window w = support::make_window(dpy, 0, 0, width, height, 0x2080C0);
         bk_start_common(dpy, w);

@@ -58,7 +58,10 @@ public:
                std::string& err) {
         HANDLE out_read, out_write, err_read, err_write;
         SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-        if (!CreatePipe(&out_read, &out_write, &sa, 0) || !CreatePipe(&err_read, &err_write, &sa, 0)) {
+        if (!CreatePipe(&out_read, &out_write, &sa, 0)) return err = "CreatePipe failed", false;
+        if (!CreatePipe(&err_read, &err_write, &sa, 0)) {
+            CloseHandle(out_read);
+            CloseHandle(out_write);
             err = "CreatePipe failed";
             return false;
         }

@@ -135,7 +135,10 @@ protected:
         top = kH, bottom = -1;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
-                if (px[size_t(y * kW + x)] != kBack) top = std::min(top, y), bottom = std::max(bottom, y);
+                if (px[size_t(y * kW + x)] != kBack) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
     }
     static constexpr int kW = 60, kH = 40;
     static constexpr uint32_t kBack = 0x123456;

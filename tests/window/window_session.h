@@ -65,6 +65,12 @@ public:
     Session(Display* dpy, const std::vector<std::string>& args, const std::string& dmesg_dir,
             const std::vector<std::pair<std::string, std::string>>& env = {})
         : dpy_(dpy), proc_(new GuiProcess(gui_spec(args, dmesg_dir, env))) {}
+    // A test that stopped early still closes the window rather than wait for the kill timeout.
+    ~Session() {
+        if (win_ && !proc_->done()) send_delete(dpy_, win_);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     // Waits for the window and its first complete frame (the summary line is drawn last).
     bool ready() {

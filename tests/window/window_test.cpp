@@ -2,9 +2,12 @@
 // key input (xdotool), its console echo compared with what the console command prints for the same
 // arguments and the same fake kernel log, and its pixels checked where they are the point.
 #include "support/xvfb.h"
+#include "support/png_read.h"
 #include "window_session.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,7 +136,8 @@ TEST_F(GuiWindow, OpensWithTheExampleDataAndClosesOnDeleteRequest) {
 
 TEST_F(GuiWindow, GeometryOptionsSizeTheWindow) {
     struct Case { std::vector<std::string> args; int x, y, w, h; };
-    const int sw = DisplayWidth(dpy, DefaultScreen(dpy)), sh = DisplayHeight(dpy, DefaultScreen(dpy));
+    const int scr = DefaultScreen(dpy);
+    const int sw = DisplayWidth(dpy, scr), sh = DisplayHeight(dpy, scr);
     const Case cases[] = {{{"--geometry", "800x600"}, 20, 20, 800, 600},
                           {{"--fullscreen"}, 0, 0, sw - 2, sh - 2}};
     for (const Case& c : cases) {
@@ -280,6 +284,32 @@ TEST_F(GuiWindow, OneFocusedEntryAtATime) {
                          console({"-n", "20", "--filter", "hub"}, dmesg_dir()).out);
 }
 
+// A drag with the first button selects in the entry it started in; after the release, motion no
+// longer moves the selection.
+TEST_F(GuiWindow, DragSelectsUntilTheRelease) {
+    constexpr uint32_t kSelection = 0xB4CDF5;  // 180 205 245
+    auto selection_right = [](const RgbImage& img) {
+        int right = -1;
+        for (int x = 145; x < 740; ++x)
+            if (img.pixel(x, 66) == kSelection) right = x;
+        return right;
+    };
+    Session s(dpy, {}, dmesg_dir());
+    ASSERT_TRUE(s.ready());
+    ASSERT_TRUE(s.click(kEntryX, kFilterY));
+    ASSERT_TRUE(s.type("usb hub attached"));
+    const std::string w = std::to_string(s.window());
+    ASSERT_TRUE(xdotool({"mousemove", "--window", w, "153", "66", "mousedown", "1", "mousemove",
+                         "--window", w, "200", "66", "mousemove", "--window", w, "213", "66",
+                         "mouseup", "1", "mousemove", "--window", w, "600", "66"}));
+    RgbImage img;
+    EXPECT_TRUE(s.wait_pixels([&](const RgbImage& i) { return selection_right(i) > 200; }));
+    ASSERT_TRUE(s.settled(img));
+    EXPECT_GT(selection_right(img), 200);
+    EXPECT_LT(selection_right(img), 230);  // ten bytes of six pixels from 153, not out to 600
+    EXPECT_EQ(s.close().status, 0);
+}
+
 TEST_F(GuiWindow, LogLinesAreSanitizedAndTheSummaryCut) {
     const std::string tail(140, 'z');
     set_log("[    1.000000] carriage return here\r\n"
@@ -308,20 +338,38 @@ TEST_F(GuiWindow, LogLinesAreSanitizedAndTheSummaryCut) {
     EXPECT_EQ(r.out, mock_echo() + want.out);
 }
 
+// A covered part comes back on Expose in every render mode. A mark painted into the window from
+// outside shows what repaints: retained copies the whole back buffer and immediate redraws it all
+// (the mark goes), dirty copies only the exposed rectangle (the mark stays).
 TEST_F(GuiWindow, ExposeAfterCoverRestoresTheWindow) {
-    struct Case { const char* mode; std::vector<std::string> args; };
-    const Case cases[] = {{"retained", {}}, {"immediate", {}}, {"dirty", {}},
-                          {"retained", {"--theme", "nord"}}};
+    struct Case { const char* mode; std::vector<std::string> args; bool mark_stays; };
+    const Case cases[] = {{"retained", {}, false}, {"immediate", {}, false}, {"dirty", {}, true},
+                          {"retained", {"--theme", "nord"}, false}};
     for (const Case& c : cases) {
         Session s(dpy, c.args, dmesg_dir(), {{"BRISK_RENDER_MODE", c.mode}});
         ASSERT_TRUE(s.ready()) << c.mode;
         RgbImage before;
         ASSERT_TRUE(s.settled(before)) << c.mode;
+        GC gc = XCreateGC(dpy, s.window(), 0, nullptr);
+        XSetForeground(dpy, gc, BlackPixel(dpy, 0));
+        XFillRectangle(dpy, s.window(), gc, 600, 300, 50, 50);  // outside the cover below
+        XFreeGC(dpy, gc);
         Window cover = support::make_window(dpy, 100, 150, 400, 300, BlackPixel(dpy, 0));
         XDestroyWindow(dpy, cover);
         XSync(dpy, False);
-        EXPECT_TRUE(s.wait_pixels([&](const RgbImage& img) { return img.rgb == before.rgb; }))
-            << c.mode;
+        auto restored_but_mark = [&](const RgbImage& img) {
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x) {
+                    bool in_mark = x >= 600 && x < 650 && y >= 300 && y < 350;
+                    uint32_t want = in_mark && c.mark_stays ? 0 : before.pixel(x, y);
+                    if (img.pixel(x, y) != want) return false;
+                }
+            return true;
+        };
+        EXPECT_TRUE(s.wait_pixels(restored_but_mark)) << c.mode;
+        RgbImage after;
+        ASSERT_TRUE(s.settled(after));
+        EXPECT_TRUE(restored_but_mark(after)) << c.mode;
         EXPECT_EQ(s.close().status, 0) << c.mode;
     }
 }
@@ -368,6 +416,51 @@ TEST_F(GuiWindow, CardsUseTheThemeOverItsBackground) {
     EXPECT_TRUE(near(img.pixel(700, 400), nord->surface));
     EXPECT_TRUE(near(img.pixel(700, 28), nord->surface));
     EXPECT_EQ(s.close().status, 0);
+}
+
+// The background service's screenshot of the window road, without a theme, dark and light. With
+// RINGSCAN_WINDOW_SHOTS set to a directory, the pictures are kept there to be looked at.
+TEST_F(GuiWindow, ScreenshotShowsTheFormInEachLook) {
+    struct Case { const char* name; std::vector<std::string> theme; uint32_t bg; };
+    const Case cases[] = {{"plain", {}, kWhite},
+                          {"nord", {"--theme", "nord"}, rgb(bk_theme_find("nord")->bg)},
+                          {"github-light", {"--theme", "github-light"},
+                           rgb(bk_theme_find("github-light")->bg)}};
+    const char* keep = std::getenv("RINGSCAN_WINDOW_SHOTS");
+    for (const Case& c : cases) {
+        std::string path = keep ? std::string(keep) + "/window-" + c.name + ".png"
+                                : tmp.file(std::string(c.name) + ".png");
+        std::vector<std::string> args = c.theme;
+        args.insert(args.end(), {"--screenshot", path});
+        Session s(dpy, args, dmesg_dir());
+        const support::ProcessResult& r = s.wait_end();
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        PngPixels png;
+        std::string err;
+        ASSERT_TRUE(png_read_rgb(path, png, err)) << err;
+        EXPECT_EQ(png.width, kWidth) << c.name;
+        EXPECT_EQ(png.height, kHeight) << c.name;
+        EXPECT_EQ(png.at(3, 3), c.bg) << c.name;
+        EXPECT_NE(png.at(30, 160), c.bg) << c.name;  // a button
+    }
+}
+
+// --logging starts the background service from the window: the log gets its rows while the window
+// runs and the closing row when it is closed.
+TEST_F(GuiWindow, LoggingRunsBesideTheWindow) {
+    std::string log = tmp.file("samples.csv");
+    Session s(dpy, {"--logging", log, "--interval", "0.2"}, dmesg_dir());
+    ASSERT_TRUE(s.ready());
+    EXPECT_TRUE(wait_until([&] {
+        std::ifstream f(log);
+        std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        return all.find("uptime_seconds") != std::string::npos &&
+               all.find("sample") != std::string::npos;
+    }));
+    EXPECT_EQ(s.close().status, 0);
+    std::ifstream f(log);
+    std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("shutdown"), std::string::npos) << all;
 }
 
 TEST(WindowRoad, CannotOpenDisplay) {

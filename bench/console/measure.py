@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Times A (ringscan), B (grep pipeline) and C (cat | tail) in turns, prints medians, the ratios
+A/B and A/C and ringscan's peak RSS over the log size.
+Usage: measure.py BINARY LOG DMESG_DIR PEAK_RSS_LAUNCHER"""
+import os
+import re
+import statistics
+import subprocess
+import sys
+import time
+
+RUNS = 9
+PATTERN = "emerg|panic|alert|crit|error|failed|oops|bug|warn"
+
+
+def run(cmd, env, shell=False):
+    """Wall time in seconds and standard output of one run."""
+    start = time.perf_counter()
+    p = subprocess.run(cmd, env=env, shell=shell, stdout=subprocess.PIPE)
+    elapsed = time.perf_counter() - start
+    if p.returncode != 0:
+        sys.exit("benchmark command failed (%d): %s" % (p.returncode, cmd))
+    return elapsed, p.stdout
+
+
+def peak_rss(launcher, cmd, env):
+    p = subprocess.run([launcher] + cmd, env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.PIPE)
+    if p.returncode != 0:
+        sys.exit("benchmark command failed (%d): %s" % (p.returncode, cmd))
+    return int(p.stderr.decode().split()[-1])
+
+
+def main():
+    binary, log, dmesg_dir, launcher = sys.argv[1:5]
+    env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+    env["LC_ALL"] = "C"
+    env_a = dict(env, PATH=dmesg_dir + ":" + env.get("PATH", "/usr/bin:/bin"))
+    quoted = "'" + log.replace("'", "'\\''") + "'"
+    commands = {
+        "A": ([binary, "-n", "20", "--level", "warn", "--filter", "usb"], env_a, False),
+        "B": ("cat %s | grep -iE '%s' | grep -i usb | tail -n 20" % (quoted, PATTERN), env, True),
+        "C": ("cat %s | tail -n 20" % quoted, env, True),
+    }
+    times = {k: [] for k in commands}
+    outputs = {}
+    for k, (cmd, e, sh) in commands.items():  # warm the page cache and check the selections
+        outputs[k] = run(cmd, e, sh)[1]
+    for _ in range(RUNS):
+        for k, (cmd, e, sh) in commands.items():
+            times[k].append(run(cmd, e, sh)[0])
+    rss = [peak_rss(launcher, commands["A"][0], env_a) for _ in range(3)]
+    plain = re.sub(rb"\x1b\[[0-9;]*m\[[a-z]+\] ", b"", outputs["A"]).replace(b"\x1b[0m", b"")
+    same = plain.split(b"\n", 1)[1] == outputs["B"]
+    med = {k: statistics.median(v) * 1000 for k, v in times.items()}
+    size = os.path.getsize(log)
+    with open(log, "rb") as f:
+        lines = sum(chunk.count(b"\n") for chunk in iter(lambda: f.read(1 << 20), b""))
+    print("console: %d lines, %.1f MB, medians of %d runs, LC_ALL=C" % (lines, size / 1e6, RUNS))
+    print("  A ringscan -n 20 --level warn --filter usb  %8.1f ms" % med["A"])
+    print("  B cat | grep -iE ... | grep -i usb | tail   %8.1f ms" % med["B"])
+    print("  C cat | tail -n 20                          %8.1f ms" % med["C"])
+    print("  A and B select the same lines: %s" % ("yes" if same else "NO"))
+    ratios = [("A/B", med["A"] / med["B"], 1.0), ("A/C", med["A"] / med["C"], 2.0),
+              ("peak RSS / log size", max(rss) / size, 1.5)]
+    for name, value, target in ratios:
+        verdict = "ok" if value <= target else "OVER TARGET"
+        print("  %-20s %5.2f  (target <= %.1f) %s" % (name, value, target, verdict))
+
+
+if __name__ == "__main__":
+    main()

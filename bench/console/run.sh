@@ -1,0 +1,15 @@
+#!/bin/sh
+# The console command on a 1,000,000-line synthetic kernel log, side by side with the grep
+# pipeline doing the same selection and with the floor of reading the log through a pipe.
+set -eu
+bin=${1:?usage: bench/console/run.sh path/to/release/ringscan}
+here=$(cd "$(dirname "$0")" && pwd)
+export LC_ALL=C
+work=$(mktemp -d /tmp/ringscan-bench.XXXXXX)
+trap 'rm -rf "$work"' EXIT INT TERM
+python3 "$here/gen_log.py" "$work/kern.log" 1000000
+mkdir "$work/bin"
+printf '#!/bin/sh\nexec cat "%s"\n' "$work/kern.log" >"$work/bin/dmesg"
+chmod +x "$work/bin/dmesg"
+cc -O2 -o "$work/peak_rss" "$here/peak_rss.c"
+python3 "$here/measure.py" "$bin" "$work/kern.log" "$work/bin" "$work/peak_rss"

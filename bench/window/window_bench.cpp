@@ -1,0 +1,255 @@
+// Cost of the window on a real X server (its own Xvfb): a full draw_all without a theme and with
+// one (cards on), an Expose served from the retained back buffer, and for the release binary the
+// time from process start to its first complete frame (against a minimal X client as the peer),
+// its CPU time over 5 idle seconds and its peak RSS.
+#include "support/xvfb.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/gui.h"
+#include "app/gui_actions.h"
+#include "app/gui_form.h"
+#include "app/gui_state.h"
+#include "framework/design.h"
+#include "framework/theme.h"
+#include "widgets/xf_retained.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+double median_ms(int runs, const std::function<void()>& body) {
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        auto t0 = Clock::now();
+        body();
+        t.push_back(ms_since(t0));
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// A mapped window with the whole form on it, as gui_main builds it.
+void build_window(Display* dpy, unsigned long bg) {
+    int screen = DefaultScreen(dpy);
+    g_display = dpy;
+    g_window = support::make_window(dpy, 20, 20, 760, 560, bg);
+    g_gc = BKXDefaultGC(dpy, screen);
+    auto* styles = new SStyle_Manager;  // lives for the rest of the run, as in the window
+    styles->display = dpy;
+    styles->window = g_window;
+    styles->screen = screen;
+    styles->gc = g_gc;
+    g_styles = styles;
+    register_styles(*styles);
+    create_form(WidgetHost{dpy, screen, g_window, g_gc, g_styles});
+    // The example data's console echo is not part of the figures.
+    std::fflush(stdout);
+    int saved = dup(1), null_fd = open("/dev/null", O_WRONLY);
+    dup2(null_fd, 1);
+    show_mock("mock data (launch)");
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    close(null_fd);
+}
+
+double redraw_ms(Display* dpy) {
+    draw_all();  // warms the caches
+    XSync(dpy, False);
+    return median_ms(40, [&] {
+        draw_all();
+        XSync(dpy, False);
+    });
+}
+
+double expose_ms(Display* dpy) {
+    xf::retained_present(dpy, g_window, 0, 0, 760, 560);  // arms the capture
+    draw_all();
+    XSync(dpy, False);
+    return median_ms(200, [&] {
+        xf::retained_present(dpy, g_window, 0, 0, 760, 560);
+        XSync(dpy, False);
+    });
+}
+
+pid_t spawn(const std::vector<std::string>& argv_s) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (const auto& a : argv_s) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        int null_fd = open("/dev/null", O_RDWR);
+        dup2(null_fd, 1);
+        dup2(null_fd, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+Window find_gui(Display* dpy) {
+    Window root = DefaultRootWindow(dpy), parent, *kids = nullptr, found = 0;
+    unsigned n = 0;
+    XQueryTree(dpy, root, &root, &parent, &kids, &n);
+    for (unsigned i = 0; i < n && !found; ++i) {
+        char* name = nullptr;
+        XWindowAttributes wa;
+        if (XFetchName(dpy, kids[i], &name) && name &&
+            std::string(name) == "ringscan - util_boxgui" &&
+            XGetWindowAttributes(dpy, kids[i], &wa) && wa.map_state == IsViewable)
+            found = kids[i];
+        if (name) XFree(name);
+    }
+    if (kids) XFree(kids);
+    return found;
+}
+
+// The first frame is complete once the summary line, drawn last, shows.
+bool frame_complete(Display* dpy, Window w) {
+    support::RgbImage img;
+    std::string err;
+    if (!support::read_rgb(dpy, w, 20, 520, 720, 22, img, err)) return false;
+    for (int x = 0; x < img.width; ++x)
+        for (int y = 0; y < img.height; ++y)
+            if (img.pixel(x, y) != 0xFFFFFF) return true;
+    return false;
+}
+
+std::string proc_field(pid_t pid, const std::string& key) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(f, line);)
+        if (line.rfind(key, 0) == 0) return line.substr(key.size());
+    return "";
+}
+
+long cpu_ticks(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::istringstream rest(all.substr(all.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+void close_gui(Display* dpy, Window w, pid_t pid) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = long(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    XSendEvent(dpy, w, False, NoEventMask, &ev);
+    XSync(dpy, False);
+    int st = 0;
+    waitpid(pid, &st, 0);
+}
+
+// Starts the binary and waits for its first complete frame; `ms` is the time that took.
+pid_t start_gui(Display* dpy, const std::string& bin, Window& w, double& ms) {
+    auto t0 = Clock::now();
+    pid_t pid = spawn({bin});
+    w = 0;
+    while (ms_since(t0) < 20000 && !(w = find_gui(dpy)))
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    while (ms_since(t0) < 20000 && !frame_complete(dpy, w))
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    ms = ms_since(t0);
+    return pid;
+}
+
+// Process start to the first complete frame, median of five starts.
+double first_frame_ms(Display* dpy, const std::string& bin) {
+    std::vector<double> t;
+    for (int i = 0; i < 5; ++i) {
+        Window w;
+        double ms;
+        pid_t pid = start_gui(dpy, bin, w, ms);
+        close_gui(dpy, w, pid);
+        t.push_back(ms);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+double peer_ms() {
+    return median_ms(5, [] {
+        pid_t pid = spawn({"/usr/bin/xwininfo", "-root"});
+        int st = 0;
+        waitpid(pid, &st, 0);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: window_bench path/to/ringscan\n");
+        return 2;
+    }
+    Display* dpy = support::shared_display();
+    if (!dpy) {
+        std::fprintf(stderr, "window_bench: %s\n", support::shared_error().c_str());
+        return 1;
+    }
+    build_window(dpy, WhitePixel(dpy, DefaultScreen(dpy)));
+    double flat = redraw_ms(dpy);
+
+    const BkTheme* nord = bk_theme_find("nord");
+    g_theme = nord;
+    bk_theme_active_ref() = nord;
+    bk_apply_design(nord);
+    XColor c{};
+    c.red = nord->bg.r * 257, c.green = nord->bg.g * 257, c.blue = nord->bg.b * 257;
+    c.flags = DoRed | DoGreen | DoBlue;
+    XAllocColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c);
+    build_window(dpy, c.pixel);
+    double themed = redraw_ms(dpy);
+    double expose = expose_ms(dpy);
+
+    std::string bin = argv[1];
+    double start = first_frame_ms(dpy, bin);
+    double peer = peer_ms();
+
+    Window w;
+    double ms;
+    pid_t pid = start_gui(dpy, bin, w, ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the start-up settle
+    long before = cpu_ticks(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    long idle_ms = (cpu_ticks(pid) - before) * 1000 / sysconf(_SC_CLK_TCK);
+    double hwm_mb = std::atof(proc_field(pid, "VmHWM:").c_str()) / 1024.0;  // the field is in kB
+    close_gui(dpy, w, pid);
+
+    std::printf("flat draw_all (no theme):        %8.3f ms\n", flat);
+    std::printf("themed draw_all (nord, cards):   %8.3f ms   themed/flat %.2f (target <= 3)\n",
+                themed, themed / flat);
+    std::printf("retained Expose (whole window):  %8.3f ms   expose/themed %.3f (target <= 0.1)\n",
+                expose, expose / themed);
+    std::printf("start to first frame:            %8.1f ms   peer xwininfo -root %.1f ms, "
+                "ratio %.1f\n", start, peer, start / peer);
+    std::printf("idle CPU over 5 s (user+system): %8ld ms   (target < 10)\n", idle_ms);
+    std::printf("peak RSS of the window process:  %8.1f MB   (target < 30 MB)\n", hwm_mb);
+    return 0;
+}
