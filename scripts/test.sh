@@ -16,3 +16,6 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 
 stage "Windows cross build and tests under Wine"
 scripts/test-win32.sh
+
+stage "sanitizers, static analysis and bounded fuzzing"
+scripts/test-hardening.sh
