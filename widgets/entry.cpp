@@ -194,20 +194,6 @@ void GtkEntry::set_text(const std::string& s) {
 
 namespace {
 
-void draw_box(GtkEntry& e, const SStyle& style) {
-    SStyle box = style;
-    style_set_bg(e, box, e.enabled ? e.bg : e.disabled_bg);
-    xf::fill_rounded_rect(e.display, e.window, e.gc, box, e.x1, e.y1, e.x2, e.y2);
-    if (!e.focused) {
-        xf::draw_rounded_outline(e.display, e.window, e.gc, style, e.x1, e.y1, e.x2, e.y2);
-        return;
-    }
-    SStyle ring = style;
-    style_set_border(e, ring, e.focus_color);
-    ring.border_width = 2;
-    xf::draw_rounded_outline(e.display, e.window, e.gc, ring, e.x1, e.y1, e.x2, e.y2);
-}
-
 void draw_selection(GtkEntry& e, const SStyle& style, int u) {
     if (!has_selection(e) || (!e.focused && e.hide_selection_unfocused)) return;
     int lo = prefix_width(e, style, std::min(e.cursor, e.anchor));
@@ -260,7 +246,7 @@ void GtkEntry::draw() {
     if (!visible) return;
     clamp_positions(*this);
     SStyle style = widget_style(*this);
-    draw_box(*this, style);
+    draw_field_box(*this, style, enabled ? bg : disabled_bg, focus_color);
     int u = origin_x(*this, style);
     draw_selection(*this, style, u);
     draw_chars(*this, style, u);

@@ -261,20 +261,6 @@ bool GtkTextView::on_key(unsigned long keysym, const char* typed) {
 
 namespace {
 
-void draw_box(GtkTextView& v, const SStyle& style) {
-    SStyle box = style;
-    style_set_bg(v, box, v.enabled ? v.bg : v.disabled_bg);
-    xf::fill_rounded_rect(v.display, v.window, v.gc, box, v.x1, v.y1, v.x2, v.y2);
-    if (!v.focused) {
-        xf::draw_rounded_outline(v.display, v.window, v.gc, style, v.x1, v.y1, v.x2, v.y2);
-        return;
-    }
-    SStyle ring = style;
-    style_set_border(v, ring, v.focus_color);
-    ring.border_width = 2;
-    xf::draw_rounded_outline(v.display, v.window, v.gc, ring, v.x1, v.y1, v.x2, v.y2);
-}
-
 void draw_rows(GtkTextView& v, const SStyle& style, const TextRows& rows, int n) {
     if (!style.font) return;
     int lh = line_height(style), pad = v.pad_px();
@@ -309,7 +295,7 @@ void GtkTextView::draw() {
     if (!visible) return;
     cursor = std::clamp(cursor, 0, length(*this));
     SStyle style = widget_style(*this);
-    draw_box(*this, style);
+    draw_field_box(*this, style, enabled ? bg : disabled_bg, focus_color);
     TextRows rows;
     rows_of(*this, style, rows);
     int n = visible_rows();

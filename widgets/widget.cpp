@@ -43,6 +43,20 @@ void style_set_border(const GtkWidget& w, SStyle& style, Srgb c) {
 
 Srgb srgb_of(const BkRgb& c) { return Srgb{c.r, c.g, c.b}; }
 
+void draw_field_box(const GtkWidget& w, const SStyle& style, Srgb bg, Srgb focus_color) {
+    SStyle box = style;
+    style_set_bg(w, box, bg);
+    xf::fill_rounded_rect(w.display, w.window, w.gc, box, w.x1, w.y1, w.x2, w.y2);
+    if (!w.focused) {
+        xf::draw_rounded_outline(w.display, w.window, w.gc, style, w.x1, w.y1, w.x2, w.y2);
+        return;
+    }
+    SStyle ring = style;
+    style_set_border(w, ring, focus_color);
+    ring.border_width = 2;
+    xf::draw_rounded_outline(w.display, w.window, w.gc, ring, w.x1, w.y1, w.x2, w.y2);
+}
+
 int style_text_width(const SStyle& style, const std::string& text) {
     return xf::text_width_cached(style.font, text);
 }

@@ -57,6 +57,10 @@ unsigned long widget_pixel(const GtkWidget& w, Srgb c);
 
 Srgb srgb_of(const BkRgb& c);
 
+// The body of a text field (entry or text view): filled with `bg`, outlined by the style, or by a
+// 2-pixel ring in `focus_color` while focused.
+void draw_field_box(const GtkWidget& w, const SStyle& style, Srgb bg, Srgb focus_color);
+
 // Width of `text` in the style's font; 8 pixels a byte without one.
 int style_text_width(const SStyle& style, const std::string& text);
 
