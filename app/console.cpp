@@ -4,10 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/gui.h"
 #include "app/kernel_log.h"
-
-const BkTheme* g_theme = nullptr;
 
 const char* const gui_opts[4] = {"--theme", "--geometry", "--fullscreen", "--screenshot"};
 

@@ -1,5 +1,9 @@
 #include "app/gui_state.h"
 
+#include "app/gui.h"
+
+const BkTheme* g_theme = nullptr;
+
 Display* g_display = nullptr;
 Window g_window = 0;
 GC g_gc = nullptr;
