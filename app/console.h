@@ -17,7 +17,7 @@ struct ConsoleCommon {
 };
 
 // Runs the command for `args` (without a program name).
-Result logic_run(const std::vector<std::string>& args);
+Result logic_run(const std::vector<std::string>& in);
 
 // First pass over `args`: refuses window-only and logging options, checks --interval, takes
 // --verbose and --quiet, and leaves the remaining arguments in `args`. Returns false when it

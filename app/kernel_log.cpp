@@ -52,7 +52,7 @@ struct Tables {
         for (int c = 0; c < 256; ++c) lower[c] = uint8_t(c >= 'A' && c <= 'Z' ? c + 32 : c);
         std::memset(pair, 0, sizeof pair);
         for (size_t k = 0; k < sizeof kKeywords / sizeof kKeywords[0]; ++k) {
-            int a = kKeywords[k].word[0], b = kKeywords[k].word[1];
+            int a = (unsigned char)kKeywords[k].word[0], b = (unsigned char)kKeywords[k].word[1];
             for (int x : {a, a - 32})
                 for (int y : {b, b - 32}) pair[x | y << 8] = uint8_t(k + 1);
         }

@@ -19,8 +19,8 @@ struct BkCsvLogger {
 
     // Opens path for appending, creating parent directories and writing the header when the file
     // is new or empty. Refuses (false, message in err, file untouched) a file with another header.
-    bool open(const std::string& path, const std::string& app,
-              const std::vector<std::string>& fields, std::string& err);
+    bool open(const std::string& path, const std::string& app_name,
+              const std::vector<std::string>& field_names, std::string& err);
     // Appends one row stamped with the current UTC time; missing values stay empty, extra ones
     // are left out. Does nothing while no file is open.
     void log(const std::vector<std::string>& values, const char* event);

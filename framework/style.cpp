@@ -25,7 +25,7 @@ uint32_t pixel_of(const SStyle_Manager& m, Srgb c)
 }  // namespace
 
 void SStyle_Manager::add_style_ex(std::string name, Srgb bg, Srgb active, Srgb border, Srgb fg,
-                                  int radius, int border_width, std::string font)
+                                  int radius, int border_width, const std::string& font)
 {
     SStyle s;
     s.name = std::move(name);

@@ -48,7 +48,7 @@ struct SStyle_Manager {
     // Registers a style with its four pixels allocated and its font loaded (falling back to
     // "fixed", then "helvetica"); when no font loads it prints why and registers nothing.
     void add_style_ex(std::string name, Srgb bg, Srgb active, Srgb border, Srgb fg, int radius,
-                      int border_width, std::string font);
+                      int border_width, const std::string& font);
     // The first style of that name, else the fallback style, else the empty style.
     SStyle resolve(const std::string& name);
     // Makes the first style of that name the fallback; an unknown name changes nothing.

@@ -38,7 +38,7 @@ struct GtkEntry : GtkWidget {
 
     bool on_button_press(int x, int y, unsigned button);
     bool on_motion(int x, int y);
-    bool on_key(unsigned long keysym, const char* text);
+    bool on_key(unsigned long keysym, const char* typed);
     void set_text(const std::string& s);
     int text_x() const;
     int char_x(int i) const;

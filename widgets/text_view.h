@@ -39,7 +39,7 @@ struct GtkTextView : GtkWidget {
     int pad_px() const;
     void ensure_cursor_visible();
     bool on_button_press(int x, int y, unsigned button);
-    bool on_key(unsigned long keysym, const char* text);
+    bool on_key(unsigned long keysym, const char* typed);
     void draw();
     void set_text(const std::string& s);
 };

@@ -70,8 +70,8 @@ TEST(ResultRecord, MockAndPrint) {
     support::TempDir dir;
     pid_t pid = fork();
     if (pid == 0) {
-        freopen(dir.file("out").c_str(), "w", stdout);
-        freopen(dir.file("err").c_str(), "w", stderr);
+        if (!freopen(dir.file("out").c_str(), "w", stdout)) _exit(3);
+        if (!freopen(dir.file("err").c_str(), "w", stderr)) _exit(3);
         Result r;
         r.errors = {"x"};
         print_result(r);

@@ -58,7 +58,7 @@ struct BackendWindow {
 
 // Collects count events of the given types, pumping until they are there or the deadline (a
 // guard against hanging, not a measurement) has passed; false in the latter case.
-inline bool wait_events(BackendWindow& w, std::vector<int> types, size_t count,
+inline bool wait_events(BackendWindow& w, const std::vector<int>& types, size_t count,
                         std::vector<XEvent>& out, DWORD deadline_ms = 5000) {
     out.clear();
     for (DWORD start = GetTickCount(); out.size() < count;) {
@@ -73,7 +73,7 @@ inline bool wait_events(BackendWindow& w, std::vector<int> types, size_t count,
 // Real input goes to the window that is on top and has the focus; another program on the same
 // screen may take either for a moment, so a delivery is tried a few times.
 template <typename Send>
-bool deliver_real_input(BackendWindow& w, Send send, std::vector<int> types, size_t count,
+bool deliver_real_input(BackendWindow& w, Send send, const std::vector<int>& types, size_t count,
                         std::vector<XEvent>& out) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         SetWindowPos(w.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
