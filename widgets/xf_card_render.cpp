@@ -138,3 +138,67 @@ std::vector<uint32_t> render_card(const CardSpec& spec, int& out_w, int& out_h)
 }
 
 }  // namespace xf
+
+namespace xf {
+
+namespace {
+
+bool opaque_at(const std::vector<uint32_t>& p, int w, int x, int y)
+{
+    return p[static_cast<size_t>(y) * w + x] >> 24 == 255;
+}
+
+CardRect alpha_box(const std::vector<uint32_t>& p, int w, int h)
+{
+    CardRect b{w, h, 0, 0};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (p[static_cast<size_t>(y) * w + x] >> 24) {
+                b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x + 1);
+                b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y + 1);
+            }
+    return b.x0 < b.x1 ? b : CardRect{};
+}
+
+// The opaque run of row y through column x, then as many rows above and below as are opaque
+// over that whole run. `flip` swaps the roles of rows and columns.
+CardRect opaque_cross(const std::vector<uint32_t>& p, int w, const CardRect& box, bool flip)
+{
+    auto at = [&](int u, int v) { return flip ? opaque_at(p, w, v, u) : opaque_at(p, w, u, v); };
+    int u0 = flip ? box.y0 : box.x0, u1 = flip ? box.y1 : box.x1;
+    int v0 = flip ? box.x0 : box.y0, v1 = flip ? box.x1 : box.y1;
+    int um = (u0 + u1) / 2, vm = (v0 + v1) / 2;
+    if (u0 >= u1 || !at(um, vm))
+        return CardRect{};
+    int a = um, b = um + 1, c = vm, d = vm + 1;
+    while (a > u0 && at(a - 1, vm))
+        --a;
+    while (b < u1 && at(b, vm))
+        ++b;
+    auto full = [&](int v) {
+        for (int u = a; u < b; ++u)
+            if (!at(u, v))
+                return false;
+        return true;
+    };
+    while (c > v0 && full(c - 1))
+        --c;
+    while (d < v1 && full(d))
+        ++d;
+    return flip ? CardRect{c, a, d, b} : CardRect{a, c, b, d};
+}
+
+long area(const CardRect& r) { return long(r.x1 - r.x0) * (r.y1 - r.y0); }
+
+}  // namespace
+
+void card_extent(const std::vector<uint32_t>& pixels, int w, int h, CardRect& box,
+                 CardRect& core)
+{
+    box = alpha_box(pixels, w, h);
+    CardRect wide = opaque_cross(pixels, w, box, false);
+    CardRect tall = opaque_cross(pixels, w, box, true);
+    core = area(wide) >= area(tall) ? wide : tall;
+}
+
+}  // namespace xf

@@ -1,6 +1,7 @@
 // Cost of the card look on a real X server: rendering a card image, the cached composite of
-// draw_card onto a window, and as the floor the read-back plus put of the same area that any
-// composite needs. Prints each composite's time as a ratio to its floor.
+// draw_card onto a window (over its own last drawing, and as a redraw over the cleared window),
+// and as the floor the read-back plus put of the same area that a composite without a kept one
+// needs. Prints each composite's time as a ratio to its floor.
 #include "tests/support/xvfb.h"
 
 #include <benchmark/benchmark.h>
@@ -67,6 +68,25 @@ void BM_Composite(benchmark::State& state)
     }
 }
 
+// A redraw as the window does it: the area is cleared to the window background, then the card
+// composed again over the same screen it was composed over before.
+void BM_Redraw(benchmark::State& state)
+{
+    const Target& t = kTargets[state.range(0)];
+    int m = xf::card_margin(spec_for(t));
+    GC gc = DefaultGC(g_dpy, DefaultScreen(g_dpy));
+    auto redraw = [&] {
+        XClearArea(g_dpy, g_win, t.x1 - m, t.y1 - m, t.x2 - t.x1 + 2 * m, t.y2 - t.y1 + 2 * m,
+                   False);
+        xf::draw_card(g_dpy, g_win, gc, t.x1, t.y1, t.x2, t.y2, 8, kTop, kBottom, kBorder, 0.5,
+                      nullptr);
+        XSync(g_dpy, False);
+    };
+    redraw();  // fills the card cache and keeps the composite
+    for (auto _ : state)
+        redraw();
+}
+
 // One XGetImage and one XPutImage of the area a composite of the same card touches.
 void BM_Floor(benchmark::State& state)
 {
@@ -90,6 +110,8 @@ void BM_Floor(benchmark::State& state)
 // interleaves the repetitions at random.
 BENCHMARK(BM_RenderCard)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Composite)->Arg(0)->Arg(1)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Redraw)->Arg(0)->Arg(1)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Floor)->Arg(0)->Arg(1)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
@@ -123,12 +145,15 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (int i = 0; i < 2; ++i) {
         std::string arg = "/" + std::to_string(i);
-        auto c = reporter.times.find("BM_Composite" + arg);
         auto f = reporter.times.find("BM_Floor" + arg);
-        if (c == reporter.times.end() || f == reporter.times.end() || f->second <= 0)
+        if (f == reporter.times.end() || f->second <= 0)
             continue;
-        double ratio = c->second / f->second;
-        std::printf("composite/floor %-8s %.2f (target <= 1.50)\n", kTargets[i].name, ratio);
+        for (const char* name : {"Composite", "Redraw"}) {
+            auto c = reporter.times.find(std::string("BM_") + name + arg);
+            if (c != reporter.times.end())
+                std::printf("%s/floor %-8s %.2f (target <= 1.50)\n", name, kTargets[i].name,
+                            c->second / f->second);
+        }
     }
     benchmark::Shutdown();
     return 0;

@@ -87,6 +87,8 @@ TEST_F(FaultFlood, WindowWorksThroughTwentyThousandMotionsAndTwoThousandKeys) {
     ASSERT_TRUE(faults::wait_until([&] { return entry_pixels(dpy, win) == marked; }, 120))
         << "the window did not work through the flood";
     const long after = run.rss_kb();
+    RecordProperty("rss_before_kb", int(before));
+    RecordProperty("rss_after_kb", int(after));
     EXPECT_LE(std::labs(after - before), 2048) << "RSS before " << before << " kB, after "
                                                << after << " kB";
 

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The long fuzz run: every libFuzzer target of tests/fuzz (or the ones named) for SECONDS each
+# (default 600), as many at once as there are cores. The corpus grows in build/fuzz/corpus/<target>
+# and is kept between runs; crashes land in build/fuzz/artifacts/. With --merge, the inputs that
+# add coverage are copied into the committed seed corpus tests/fuzz/corpus/<target> afterwards.
+#
+#   scripts/fuzz-long.sh [--merge] [SECONDS] [TARGET...]   e.g. scripts/fuzz-long.sh 3600 png
+#
+# A crash input belongs in the seed corpus once its cause is fixed: the corpus is replayed by the
+# fuzz_replay_* tests of every build, so it stays a regression test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc 2>/dev/null || echo 2)
+merge=0
+if [ "${1:-}" = "--merge" ]; then
+    merge=1
+    shift
+fi
+seconds=600
+if [[ ${1:-} =~ ^[0-9]+$ ]]; then
+    seconds=$1
+    shift
+fi
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    read -r -a targets <<<"$(sed -n 's/^set(RINGSCAN_FUZZ_TARGETS \(.*\))$/\1/p' tests/fuzz/CMakeLists.txt)"
+fi
+
+work=$(mktemp -d /tmp/ringscan-fuzz-long-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+export TMPDIR=$work
+
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DRINGSCAN_SANITIZE=fuzzer,address,undefined >/dev/null
+cmake --build build/fuzz -j "$jobs" --target fuzz_all
+mkdir -p build/fuzz/artifacts
+
+export ASAN_OPTIONS="halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+
+run_one() {
+    local t=$1 corpus=build/fuzz/corpus/$1
+    mkdir -p "$corpus"
+    if "build/fuzz/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=8192 -timeout=20 \
+        -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/$t-" \
+        "$corpus" "tests/fuzz/corpus/$t" >"build/fuzz/$t.log" 2>&1; then
+        echo "fuzz_$t: $(sed -n 's/^stat::number_of_executed_units: *//p' "build/fuzz/$t.log") runs"
+    else
+        tail -40 "build/fuzz/$t.log"
+        echo "fuzz_$t FAILED: log build/fuzz/$t.log, input in build/fuzz/artifacts/" >&2
+        return 1
+    fi
+    if [ "$merge" -eq 1 ]; then
+        "build/fuzz/tests/fuzz/fuzz_$t" -merge=1 -max_len=8192 "tests/fuzz/corpus/$t" "$corpus" \
+            >"build/fuzz/$t-merge.log" 2>&1
+    fi
+}
+
+failed=0 running=0
+for t in "${targets[@]}"; do
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n || failed=1
+        running=$((running - 1))
+    fi
+    run_one "$t" &
+    running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+    wait -n || failed=1
+    running=$((running - 1))
+done
+exit "$failed"
