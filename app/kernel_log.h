@@ -1,5 +1,5 @@
-// The kernel log: where its lines come from, the severity each line gets from keywords in its
-// text, and which lines survive the level filter, the word filter and the tail limit.
+// The kernel log: where its lines come from and how they are cut into pieces, with what survives
+// the level filter, the word filter and the tail limit (severity.h classifies the lines).
 #pragma once
 
 #include <cstddef>
@@ -7,17 +7,7 @@
 #include <string>
 #include <vector>
 
-// Severity names by rank, 0 (most severe) to 7.
-extern const char* const levels[8];
-// ANSI colour code that starts a line of each rank.
-extern const char* const level_colours[8];
-
-// The rank of a null-terminated line, from keywords in its first 1023 bytes (case ignored).
-int guess_level(const char* line);
-// The same for `len` bytes of text without a zero byte inside.
-int guess_level_n(const char* text, size_t len);
-// The rank whose name is exactly `name`, or -1.
-int level_rank(const std::string& name);
+#include "app/severity.h"
 
 // What to keep: the last `tail` lines of rank `min_level` or worse that contain `filter`.
 struct LogSelection {
