@@ -1,5 +1,7 @@
 // Redrawing a card: the composite kept on the server is reused only while the screen around the
 // card's opaque core is what it was composed over; every pixel always equals a fresh compose.
+#include <algorithm>
+
 #include "tests/drawing/drawing_support.h"
 
 namespace {
@@ -23,14 +25,15 @@ protected:
         XSetForeground(dpy, gc, pixel);
         XFillRectangle(dpy, win, gc, x, y, w, h);
     }
-    // The window as it should be after the card at (x1, y1): the card over `before`.
+    // The window as it should be after the card at (x1, y1): the card over `before`, where the
+    // card image lies inside it.
     void expect_composed(const support::RgbImage& before, int x1, int y1, const char* what)
     {
         const xf::CachedCard& card = xf::card_cache().begin()->second;
         int X0 = x1 - card.margin, Y0 = y1 - card.margin;
         support::RgbImage now = read(0, 0, before.width, before.height);
-        for (int y = 0; y < card.height; ++y)
-            for (int x = 0; x < card.width; ++x) {
+        for (int y = std::max(0, -Y0); y < std::min(card.height, before.height - Y0); ++y)
+            for (int x = std::max(0, -X0); x < std::min(card.width, before.width - X0); ++x) {
                 uint32_t want = drawing::over(card.pixels[y * card.width + x],
                                               before.pixel(X0 + x, Y0 + y));
                 ASSERT_EQ(now.pixel(X0 + x, Y0 + y), want) << what << " at " << x << "," << y;
@@ -86,6 +89,22 @@ TEST_F(CardRedraw, SameCardAtTwoPlacesOverDifferentScreens)
     }
 }
 
+// Only the shadow below the card is inside the window: the kept composite holds no core, and is
+// reused or made anew by the same rule.
+TEST_F(CardRedraw, OnlyTheShadowInsideTheWindow)
+{
+    for (uint32_t stripe : {kLeft, kLeft, kStripe, kStripe, kLeft}) {
+        fill(0, 0, 400, 300, kLeft);
+        fill(100, 0, 20, 4, stripe);
+        support::RgbImage before = read(0, 0, 400, 300);
+        card_at(50, -68);
+        const xf::CachedCard& card = xf::card_cache().begin()->second;
+        ASSERT_LT(-68 - card.margin + card.core.y1, 0);
+        ASSERT_GT(-68 - card.margin + card.box.y1, 0);
+        expect_composed(before, 50, -68, stripe == kLeft ? "plain backdrop" : "striped");
+    }
+}
+
 // Over a card drawn last time, the backdrop now holds that card's own shadow: composed anew.
 TEST_F(CardRedraw, DrawnOverItselfComposesOverItsOwnShadow)
 {
@@ -127,6 +146,39 @@ TEST_F(CardRedraw, MovedPartlyPastTheScreenEdgeIsDrawnOpaque)
             for (int x = 0; x < img.width; ++x)
                 ASSERT_EQ(img.pixel(x, y), opaque[y * w + x]) << x << "," << y;
     }
+}
+
+// The composites kept for a connection die with it. A connection opened after it may get the same
+// Display pointer and the same window id; the card is then composed anew, not copied from (or
+// checked against) pixmaps of the closed connection.
+TEST(CardRedrawConnection, ANewConnectionInTheOldOnesPlaceComposesAnew)
+{
+    ASSERT_NE(support::shared_display(), nullptr) << support::shared_error();
+    xf::Design saved = xf::design_ref();
+    xf::design_ref().enabled = true;
+    xf::card_cache().clear();
+    for (int round = 0; round < 3; ++round) {
+        Display* dpy = support::open_display(support::shared_display_name());
+        ASSERT_NE(dpy, nullptr);
+        Window win = support::make_window(dpy, 0, 0, 300, 120, round == 1 ? kRight : kLeft);
+        support::RgbImage before, now;
+        std::string err;
+        ASSERT_TRUE(support::read_rgb(dpy, win, 0, 0, 300, 120, before, err)) << err;
+        xf::fill_rounded_rect(dpy, win, DefaultGC(dpy, 0), drawing::style(kBg, kBorder, 6, 1),
+                              40, 30, 240, 90);
+        ASSERT_TRUE(support::read_rgb(dpy, win, 0, 0, 300, 120, now, err)) << err;
+        const xf::CachedCard& card = xf::card_cache().begin()->second;
+        for (int y = 0; y < card.height; ++y)
+            for (int x = 0; x < card.width; ++x) {
+                int sx = 40 - card.margin + x, sy = 30 - card.margin + y;
+                ASSERT_EQ(now.pixel(sx, sy),
+                          drawing::over(card.pixels[y * card.width + x], before.pixel(sx, sy)))
+                    << "round " << round << " at " << x << "," << y;
+            }
+        XCloseDisplay(dpy);
+    }
+    xf::design_ref() = saved;
+    xf::card_cache().clear();
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+// Whether the screen around a card's opaque core is still what a kept composite was made over,
+// answered on the server: the screen is XORed with the kept backdrop in a scratch pixmap, folded
+// to a few pixels and those are read, about 1 KB however large the card.
+#include "widgets/xf_card_internal.h"
+
+namespace xf {
+namespace card {
+
+#ifndef _WIN32
+namespace {
+
+Bool is_copy_event(Display*, XEvent* ev, XPointer arg)
+{
+    Drawable d = *reinterpret_cast<Drawable*>(arg);
+    return (ev->type == GraphicsExpose && ev->xgraphicsexpose.drawable == d) ||
+           (ev->type == NoExpose && ev->xnoexpose.drawable == d);
+}
+
+// Takes the copy events of `d` off the queue; true when no copy into it met a part of the
+// source that could not be read (off the screen, covered, or not mapped). The events of all
+// earlier copies are queued by then: the caller has made a round trip since.
+bool all_copied(Display* display, Drawable d)
+{
+    XEvent ev;
+    bool ok = true;
+    while (XCheckIfEvent(display, &ev, is_copy_event, reinterpret_cast<XPointer>(&d)))
+        ok = ok && ev.type == NoExpose;
+    return ok;
+}
+
+// ORs rectangle r of the scratch pixmap into its top-left corner of at most kFold by kFold, by
+// halves; r receives the rectangle that is left.
+void fold(Display* display, Pixmap s, GC gc, CardRect& r)
+{
+    for (int w = r.x1 - r.x0; w > kFold; w = r.x1 - r.x0) {
+        int half = (w + 1) / 2;
+        XCopyArea(display, s, s, gc, r.x0 + half, r.y0, w - half, r.y1 - r.y0, r.x0, r.y0);
+        r.x1 = r.x0 + half;
+    }
+    for (int h = r.y1 - r.y0; h > kFold; h = r.y1 - r.y0) {
+        int half = (h + 1) / 2;
+        XCopyArea(display, s, s, gc, r.x0, r.y0 + half, r.x1 - r.x0, h - half, r.x0, r.y0);
+        r.y1 = r.y0 + half;
+    }
+}
+
+bool all_zero(XImage* img)
+{
+    for (int y = 0; y < img->height; ++y)
+        for (int x = 0; x < img->width; ++x)
+            if (XGetPixel(img, x, y) & 0xFFFFFF)
+                return false;
+    return true;
+}
+
+// The parts of the box whose screen pixels the composite kept (box coordinates): the reads
+// around the core, as compose_to_pixmap stores them.
+std::vector<CardRect> kept_rects(const CachedCard& card, const CardRect& clip)
+{
+    std::vector<CardRect> rects;
+    for (const CardRect& r : band_reads(card, clip)) {
+        CardRect b = meet(r, card.box);
+        if (empty(b) || !empty(meet(r, card.core)))
+            continue;
+        rects.push_back(CardRect{b.x0 - card.box.x0, b.y0 - card.box.y0, b.x1 - card.box.x0,
+                                 b.y1 - card.box.y0});
+    }
+    return rects;
+}
+
+// Copies the screen under each kept rectangle XORed with the kept backdrop into the scratch
+// pixmap, and the clip's corners nowhere (GXnoop): their copy events tell whether a read-back
+// of the whole visible image would have worked.
+void xor_into_scratch(Display* display, Drawable d, GC gc, const CachedCard& card,
+                      const CardComposite& c, const std::vector<CardRect>& rects, int X0, int Y0)
+{
+    const int sx = X0 + card.box.x0, sy = Y0 + card.box.y0, bh = card.box.y1 - card.box.y0;
+    for (const CardRect& at : rects) {
+        int w = at.x1 - at.x0, h = at.y1 - at.y0;
+        XSetFunction(display, gc, GXcopy);
+        XSetGraphicsExposures(display, gc, False);
+        XCopyArea(display, c.backdrop_pixmap, c.scratch, gc, at.x0, at.y0, w, h, at.x0, at.y0);
+        XSetFunction(display, gc, GXxor);
+        XSetGraphicsExposures(display, gc, True);
+        XCopyArea(display, d, c.scratch, gc, sx + at.x0, sy + at.y0, w, h, at.x0, at.y0);
+    }
+    XSetFunction(display, gc, GXnoop);
+    XSetGraphicsExposures(display, gc, True);
+    const CardRect& clip = c.clip;
+    for (int y : {clip.y0, clip.y1 - 1})
+        for (int x : {clip.x0, clip.x1 - 1})
+            XCopyArea(display, d, c.scratch, gc, X0 + x, Y0 + y, 1, 1, 0, bh);
+}
+
+}  // namespace
+
+bool screen_unchanged(Display* display, Drawable d, const CachedCard& card,
+                      const CardComposite& c, int X0, int Y0)
+{
+    const int bh = card.box.y1 - card.box.y0;
+    XGCValues v;
+    v.foreground = 0;
+    v.graphics_exposures = False;
+    v.subwindow_mode = IncludeInferiors;  // the pixels a read-back of the window returns
+    GC gc = XCreateGC(display, c.scratch, GCForeground | GCGraphicsExposures | GCSubwindowMode,
+                      &v);
+    XFillRectangle(display, c.scratch, gc, 0, bh, kFold, kFold);
+    std::vector<CardRect> rects = kept_rects(card, c.clip);
+    xor_into_scratch(display, d, gc, card, c, rects, X0, Y0);
+    XSetFunction(display, gc, GXor);
+    XSetGraphicsExposures(display, gc, False);
+    for (CardRect& at : rects) {
+        fold(display, c.scratch, gc, at);
+        XCopyArea(display, c.scratch, c.scratch, gc, at.x0, at.y0, at.x1 - at.x0, at.y1 - at.y0,
+                  0, bh);
+    }
+    XFreeGC(display, gc);
+    XImage* img = XGetImage(display, c.scratch, 0, bh, kFold, kFold, AllPlanes, ZPixmap);
+    bool zero = img && all_zero(img);
+    if (img)
+        XDestroyImage(img);
+    return all_copied(display, c.scratch) && zero;
+}
+#else
+// The Win32 backend reports no copy events; its composites are always checked by read-back.
+bool screen_unchanged(Display*, Drawable, const CachedCard&, const CardComposite&, int, int)
+{
+    return false;
+}
+#endif
+
+}  // namespace card
+}  // namespace xf
