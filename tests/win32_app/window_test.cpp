@@ -5,6 +5,7 @@
 #include "app/result.h"
 #include "framework/theme.h"
 #include "tests/win32_app/png_stored.h"
+#include "tests/win32_app/temp_dir.h"
 #include "tests/win32_app/win_process.h"
 
 using namespace win32_app;
@@ -12,28 +13,6 @@ using namespace win32_app;
 namespace {
 
 const char kTitle[] = "ringscan - util_boxgui";
-
-// A folder of its own under the temporary directory, removed with what it holds.
-struct TempDir {
-    std::wstring path;
-    TempDir() {
-        wchar_t base[MAX_PATH];
-        GetTempPathW(MAX_PATH, base);
-        path = std::wstring(base) + L"ringscan-app-" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(path.c_str(), nullptr);
-    }
-    ~TempDir() {
-        DeleteFileW(file(L"out.png").c_str());
-        RemoveDirectoryW(path.c_str());
-    }
-    std::wstring file(const std::wstring& name) const { return path + L"\\" + name; }
-};
-
-std::string narrow(const std::wstring& w) {
-    std::string s;
-    for (wchar_t c : w) s += char(c);
-    return s;
-}
 
 // The visible top-level window of the given process with the tool's title, or null.
 HWND find_window(DWORD pid) {
@@ -94,7 +73,7 @@ TEST(Win32AppWindow, ScreenshotShowsTheFormOnWhiteOrTheThemedBackground) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.background);
-        TempDir dir;
+        TempDir dir(L"shot");
         std::vector<std::wstring> args = c.extra;
         args.push_back(L"--screenshot");
         args.push_back(dir.file(L"out.png"));
