@@ -23,6 +23,10 @@
 #include "app/gui_actions.h"
 #include "app/gui_form.h"
 #include "app/gui_state.h"
+#include "widgets/button.h"
+#include "widgets/entry.h"
+#include "widgets/label.h"
+#include "widgets/text_view.h"
 #include "framework/design.h"
 #include "framework/theme.h"
 #include "widgets/xf_retained.h"
@@ -71,23 +75,94 @@ void build_window(Display* dpy, unsigned long bg) {
     close(null_fd);
 }
 
-double redraw_ms(Display* dpy) {
-    draw_all();  // warms the caches
+// Everything draw_all reads that differs between the flat and the themed window, so that the two
+// can take turns.
+struct Form {
+    const BkTheme* theme;
+    xf::Design design;
+    Window window;
+    SStyle_Manager* styles;
+    GtkLabel* labels[5];
+    GtkEntry* entries[3];
+    GtkButton* buttons[3];
+    GtkTextView* view;
+};
+
+Form save_form() {
+    return Form{g_theme, xf::design_ref(), g_window, g_styles,
+                {g_lines_label, g_filter_label, g_level_label, g_status_label, g_summary_label},
+                {g_lines_entry, g_filter_entry, g_level_entry},
+                {g_show_button, g_selftest_button, g_mock_button}, g_view};
+}
+
+void use_form(const Form& f) {
+    g_theme = bk_theme_active_ref() = f.theme;
+    xf::design_ref() = f.design;
+    g_window = f.window;
+    g_styles = f.styles;
+    g_lines_label = f.labels[0], g_filter_label = f.labels[1], g_level_label = f.labels[2];
+    g_status_label = f.labels[3], g_summary_label = f.labels[4];
+    g_lines_entry = f.entries[0], g_filter_entry = f.entries[1], g_level_entry = f.entries[2];
+    g_show_button = f.buttons[0], g_selftest_button = f.buttons[1], g_mock_button = f.buttons[2];
+    g_view = f.view;
+}
+
+// Full redraws of one window on top of the other (a covered window would be clipped away).
+void redraw_turn(Display* dpy, const Form& f, std::vector<double>& times) {
+    use_form(f);
+    XRaiseWindow(dpy, f.window);
+    draw_all();  // the first redraw after the raise also repaints what was covered
     XSync(dpy, False);
-    return median_ms(40, [&] {
+    for (int i = 0; i < 10; ++i) {
+        auto t0 = Clock::now();
         draw_all();
         XSync(dpy, False);
-    });
+        times.push_back(ms_since(t0));
+    }
+}
+
+double median(std::vector<double> t) {
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// Median full redraws of both windows, taken in turns so that a change of machine load falls on
+// both alike. A running window's draw_all ends by capturing the back buffer: its first Expose arms
+// the capture, and every later redraw pays for it, so both are measured in that state.
+void redraw_ms(Display* dpy, const Form& flat, const Form& themed, double& flat_ms,
+               double& themed_ms) {
+    xf::retained_present(dpy, flat.window, 0, 0, 760, 560);  // arms the capture
+    std::vector<double> a, b;
+    for (int turn = 0; turn < 8; ++turn) {
+        redraw_turn(dpy, flat, a);
+        redraw_turn(dpy, themed, b);
+    }
+    flat_ms = median(a);
+    themed_ms = median(b);
 }
 
 double expose_ms(Display* dpy) {
-    xf::retained_present(dpy, g_window, 0, 0, 760, 560);  // arms the capture
-    draw_all();
+    draw_all();  // fills the back buffer
     XSync(dpy, False);
     return median_ms(200, [&] {
         xf::retained_present(dpy, g_window, 0, 0, 760, 560);
         XSync(dpy, False);
     });
+}
+
+// The floor under any whole-window Expose: one server-side copy of 760x560 from a pixmap.
+double copy_floor_ms(Display* dpy) {
+    GC gc = BKXDefaultGC(dpy, DefaultScreen(dpy));
+    Pixmap p = XCreatePixmap(dpy, g_window, 760, 560, unsigned(DefaultDepth(dpy, 0)));
+    XCopyArea(dpy, p, g_window, gc, 0, 0, 760, 560, 0, 0);
+    XSync(dpy, False);
+    double ms = median_ms(200, [&] {
+        XCopyArea(dpy, p, g_window, gc, 0, 0, 760, 560, 0, 0);
+        XSync(dpy, False);
+    });
+    XFreePixmap(dpy, p);
+    draw_all();
+    return ms;
 }
 
 pid_t spawn(const std::vector<std::string>& argv_s) {
@@ -214,7 +289,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     build_window(dpy, WhitePixel(dpy, DefaultScreen(dpy)));
-    double flat = redraw_ms(dpy);
+    const Form flat_form = save_form();
 
     const BkTheme* nord = bk_theme_find("nord");
     g_theme = nord;
@@ -225,8 +300,12 @@ int main(int argc, char** argv) {
     c.flags = DoRed | DoGreen | DoBlue;
     XAllocColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c);
     build_window(dpy, c.pixel);
-    double themed = redraw_ms(dpy);
+    const Form themed_form = save_form();
+    double flat = 0, themed = 0;
+    redraw_ms(dpy, flat_form, themed_form, flat, themed);
+    use_form(themed_form);
     double expose = expose_ms(dpy);
+    double floor = copy_floor_ms(dpy);
 
     std::string bin = argv[1];
     double start = first_frame_ms(dpy, bin);
@@ -247,6 +326,8 @@ int main(int argc, char** argv) {
                 themed, themed / flat);
     std::printf("retained Expose (whole window):  %8.3f ms   expose/themed %.3f (target <= 0.1)\n",
                 expose, expose / themed);
+    std::printf("  one whole-window XCopyArea:    %8.3f ms   expose/copy %.2f\n", floor,
+                expose / floor);
     std::printf("start to first frame:            %8.1f ms   peer xwininfo -root %.1f ms, "
                 "ratio %.1f\n", start, peer, start / peer);
     std::printf("idle CPU over 5 s (user+system): %8ld ms   (target < 10)\n", idle_ms);
