@@ -1,6 +1,7 @@
 #include "framework/platform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -50,8 +51,10 @@ bool bk_make_pipe(int fds[2]) {
 }
 
 void bk_write_wake_byte(int fd) {
+    const int saved = errno;
     const char one = 1;
     (void)_write(fd, &one, 1);
+    errno = saved;
 }
 
 static bool pipe_has_byte(int fd) {
@@ -94,18 +97,29 @@ bool bk_is_regular_file(std::FILE* fp) {
 
 bool bk_utc_time(std::time_t t, std::tm& out) { return gmtime_r(&t, &out) != nullptr; }
 
+// The write end never blocks: a signal handler writing into a full pipe must not stall the thread
+// it interrupted, and a full pipe already holds a wake-up byte.
 bool bk_make_pipe(int fds[2]) {
     int made[2];
     if (pipe(made) != 0) return false;
+    const int flags = fcntl(made[1], F_GETFL);
+    if (flags < 0 || fcntl(made[1], F_SETFL, flags | O_NONBLOCK) != 0) {
+        close(made[0]);
+        close(made[1]);
+        return false;
+    }
     fds[0] = made[0];
     fds[1] = made[1];
     return true;
 }
 
+// errno is kept, since a signal handler calls this in the middle of other code.
 void bk_write_wake_byte(int fd) {
+    const int saved = errno;
     const char one = 1;
     ssize_t n = write(fd, &one, 1);
-    (void)n;  // a full pipe already holds a wake-up byte
+    (void)n;  // EAGAIN: a full pipe already holds a wake-up byte
+    errno = saved;
 }
 
 void bk_wait_readable(int fd, int timeout_ms) {

@@ -20,10 +20,11 @@ bool bk_is_regular_file(std::FILE* fp);
 bool bk_utc_time(std::time_t t, std::tm& out);
 
 // Makes an anonymous pipe (binary, 4096-byte buffer where a size is taken): fds[0] reads,
-// fds[1] writes. False, with fds untouched, when the system refuses.
+// fds[1] writes, never blocking where the system allows it. False, with fds untouched, when the
+// system refuses.
 bool bk_make_pipe(int fds[2]);
 
-// Writes one byte of value 1; safe to call from a signal handler.
+// Writes one byte of value 1, leaving errno as it was; safe to call from a signal handler.
 void bk_write_wake_byte(int fd);
 
 // Returns once fd has a byte to read or timeout_ms have passed (or a signal interrupted it).

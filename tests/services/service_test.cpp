@@ -3,10 +3,12 @@
 #include "tests/support/xvfb.h"
 
 #include "framework/options.h"
+#include "framework/platform.h"
 #include "framework/service.h"
 #include "tests/services/temp_dir.h"
 #include "tests/support/png_read.h"
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -209,6 +211,24 @@ protected:
     TempDir dir;
     ServiceChild child{dir / "stderr.txt"};
 };
+
+// A storm of stop signals fills the self-pipe; the handler's write must then neither block (the
+// child's alarm would end it with SIGALRM) nor change the errno of the code it interrupted.
+TEST_F(ServiceRun, WakeBytesIntoAFullPipeNeitherBlockNorChangeErrno) {
+    ASSERT_TRUE(child.start([] {
+        int fds[2];
+        if (!bk_make_pipe(fds)) _exit(3);
+        for (int i = 0; i < 200000; ++i) {
+            errno = EINTR;
+            bk_write_wake_byte(fds[1]);
+            if (errno != EINTR) _exit(4);
+        }
+        bk_wait_readable(fds[0], 30000);
+        char byte = 0;
+        _exit(read(fds[0], &byte, 1) == 1 && byte == 1 ? 0 : 5);
+    }));
+    EXPECT_EQ(child.wait().status, 0);
+}
 
 TEST_F(ServiceRun, StopSignalsEndTheRunWithAShutdownRow) {
     for (int sig : {SIGTERM, SIGINT}) {
