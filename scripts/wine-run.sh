@@ -53,12 +53,25 @@ use_session() {
     DISPLAY=$(cat "$state/display")
 }
 
+# The wineserver keeps its socket in a folder named after the prefix's device and inode, under a
+# temporary folder of its own; both go once the server has ended.
+remove_server_dir() {
+    local key dir
+    key=$(stat -c '%d %i' "$1" | { read -r dev ino; printf 'server-%x-%x' "$dev" "$ino"; })
+    for dir in /tmp/wine-*/"$key" "/tmp/.wine-$(id -u)/$key"; do
+        [ -d "$dir" ] || continue
+        rm -rf "$dir"
+        rmdir "$(dirname "$dir")" 2>/dev/null || true
+    done
+}
+
 stop_session() {
     local state=$1
     [ -d "$state" ] || return 0
     if [ -d "$state/prefix" ]; then
         WINEPREFIX="$state/prefix" wineserver -k </dev/null >/dev/null 2>&1
         WINEPREFIX="$state/prefix" wineserver -w </dev/null >/dev/null 2>&1
+        remove_server_dir "$state/prefix"
     fi
     if [ -f "$state/xvfb.pid" ]; then
         local pid
