@@ -4,7 +4,7 @@
 struct BkTheme;
 
 // The chosen theme (null when none), copied by main from g_opts right after a successful parse and
-// read by the window for its colours. Defined once in the core library (app/console.cpp).
+// read by the window for its colours. Defined with the window's other state (app/gui_state.cpp).
 extern const BkTheme* g_theme;
 
 // Runs the window until it is closed; returns the exit status (0 closed, 1 no display).
