@@ -31,6 +31,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -171,10 +173,15 @@ inline const std::string& shared_display_name() { return detail::shared_x().serv
 
 class XvfbTest : public ::testing::Test {
 protected:
+    // Without a server no test of the program can run: it ends at once with the reason, rather
+    // than each fixture going on with a null display.
     void SetUp() override
     {
         dpy = shared_display();
-        ASSERT_NE(dpy, nullptr) << shared_error();
+        if (!dpy) {
+            std::fprintf(stderr, "no test X server: %s\n", shared_error().c_str());
+            std::exit(1);
+        }
     }
     Display* dpy = nullptr;
 };
