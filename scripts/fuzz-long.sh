@@ -10,6 +10,7 @@
 # fuzz_replay_* tests of every build, so it stays a regression test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/fuzz-common.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 merge=0
 if [ "${1:-}" = "--merge" ]; then
@@ -23,7 +24,7 @@ if [[ ${1:-} =~ ^[0-9]+$ ]]; then
 fi
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    read -r -a targets <<<"$(sed -n 's/^set(RINGSCAN_FUZZ_TARGETS \(.*\))$/\1/p' tests/fuzz/CMakeLists.txt)"
+    read -r -a targets <<<"$(fuzz_targets)"
 fi
 
 work=$(mktemp -d /tmp/ringscan-fuzz-long-XXXXXX)
@@ -56,17 +57,4 @@ run_one() {
     fi
 }
 
-failed=0 running=0
-for t in "${targets[@]}"; do
-    if [ "$running" -ge "$jobs" ]; then
-        wait -n || failed=1
-        running=$((running - 1))
-    fi
-    run_one "$t" &
-    running=$((running + 1))
-done
-while [ "$running" -gt 0 ]; do
-    wait -n || failed=1
-    running=$((running - 1))
-done
-exit "$failed"
+run_pool "$jobs" run_one "${targets[@]}"

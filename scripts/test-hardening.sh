@@ -9,6 +9,7 @@
 # Usage: scripts/test-hardening.sh [asan|tsan|static|fuzz]...   (no argument: all four)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/fuzz-common.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 fuzz_seconds=${RINGSCAN_FUZZ_SECONDS:-30}
 export CC=clang CXX=clang++
@@ -126,12 +127,12 @@ run_static() {
     return "$failed"
 }
 
-fuzz_one() {  # target leaks
+fuzz_one() {  # target; fuzz_leaks is set by run_fuzz
     local t=$1 log="$work/fuzz-$1.log"
     # New inputs go to a scratch folder; the committed corpus is only read.
     mkdir -p "$work/corpus/$t"
     if ! "build/fuzz/tests/fuzz/fuzz_$t" -max_total_time="$fuzz_seconds" -max_len=8192 \
-        -timeout=20 -rss_limit_mb=2560 -detect_leaks="$2" -print_final_stats=1 \
+        -timeout=20 -rss_limit_mb=2560 -detect_leaks="$fuzz_leaks" -print_final_stats=1 \
         -artifact_prefix="build/fuzz/artifacts/$t-" "$work/corpus/$t" "tests/fuzz/corpus/$t" \
         >"$log" 2>&1; then
         tail -60 "$log"
@@ -145,23 +146,10 @@ run_fuzz() {
     stage "libFuzzer targets, ${fuzz_seconds} s each"
     configure build/fuzz fuzzer,address,undefined
     cmake --build build/fuzz -j "$jobs" --target fuzz_all
-    local leaks targets running=0 failed=0
-    leaks=$(leak_check)
-    targets=$(sed -n 's/^set(RINGSCAN_FUZZ_TARGETS \(.*\))$/\1/p' tests/fuzz/CMakeLists.txt)
+    local fuzz_leaks
+    fuzz_leaks=$(leak_check)
     mkdir -p build/fuzz/artifacts
-    for t in $targets; do
-        if [ "$running" -ge "$jobs" ]; then
-            wait -n || failed=1
-            running=$((running - 1))
-        fi
-        fuzz_one "$t" "$leaks" &
-        running=$((running + 1))
-    done
-    while [ "$running" -gt 0 ]; do
-        wait -n || failed=1
-        running=$((running - 1))
-    done
-    return "$failed"
+    run_pool "$jobs" fuzz_one $(fuzz_targets)
 }
 
 sanitizer_env
