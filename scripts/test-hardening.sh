@@ -46,8 +46,22 @@ tsan_runner() {
     fi
 }
 
+# The sanitizers name functions in their reports through llvm-symbolizer, and the leak
+# suppressions below match function names; without it every report is raw addresses and the
+# window tests fail on unrelated output. Stop at once with the reason instead.
+symbolizer() {
+    local s=${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer || true)}
+    if [ -z "$s" ] || [ ! -x "$s" ]; then
+        echo "error: llvm-symbolizer not found (Debian package llvm); the sanitizer stages need it" >&2
+        echo "       to name functions in reports and to apply the leak suppressions" >&2
+        exit 1
+    fi
+    echo "$s"
+}
+
 sanitizer_env() {
-    local leaks
+    local leaks sym
+    sym=$(symbolizer)
     leaks=$(leak_check)
     # Fonts are loaded once and kept for the whole run by design; libX11 keeps no pointer to its
     # XFontStruct once the font cache is gone at exit, so LeakSanitizer would count each one.
@@ -57,10 +71,12 @@ sanitizer_env() {
     # exitcode 86: a child ringscan with a report must not pass for one that exited 1 or 2.
     export ASAN_OPTIONS="halt_on_error=1:detect_leaks=$leaks:exitcode=86:strict_string_checks=1"
     export ASAN_OPTIONS="$ASAN_OPTIONS:check_initialization_order=1:detect_stack_use_after_return=1"
-    export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"
+    export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0:external_symbolizer_path=$sym"
     export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86"
+    export UBSAN_OPTIONS="$UBSAN_OPTIONS:external_symbolizer_path=$sym"
     export TSAN_OPTIONS="halt_on_error=1:exitcode=86:second_deadlock_stack=1"
+    export TSAN_OPTIONS="$TSAN_OPTIONS:external_symbolizer_path=$sym"
 }
 
 configure() {  # dir sanitizers [extra cmake arguments]
