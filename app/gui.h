@@ -7,5 +7,6 @@ struct BkTheme;
 // read by the window for its colours. Defined with the window's other state (app/gui_state.cpp).
 extern const BkTheme* g_theme;
 
-// Runs the window until it is closed; returns the exit status (0 closed, 1 no display).
+// Runs the window until it is closed; returns the exit status (0 closed, 1 no display, 2 the CSV
+// log could not be opened).
 int gui_main();

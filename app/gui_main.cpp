@@ -8,6 +8,7 @@
 #include "app/gui_events.h"
 #include "app/gui_form.h"
 #include "app/gui_state.h"
+#include "app/identity.h"
 #include "framework/options.h"
 #include "framework/service.h"
 #include "framework/theme.h"
@@ -47,20 +48,21 @@ Geometry window_geometry(int screen) {
             unsigned(g_opts.height ? g_opts.height : kDefaultHeight)};
 }
 
-// Creates the top-level window (the background service may start here) and maps it; returns the
-// WM_DELETE_WINDOW atom.
-Atom open_window(int screen) {
+// Creates the top-level window (the background service may start here) and maps it, with
+// `delete_atom` set to WM_DELETE_WINDOW. False when the service could not start (the reason is
+// then on standard error) and the window stays unmapped.
+bool open_window(int screen, Atom& delete_atom) {
     Geometry g = window_geometry(screen);
     g_window = XCreateSimpleWindow(g_display, BKXRootWindow(g_display, screen), g.x, g.y, g.width,
                                    g.height, 1, BKXBlackPixel(g_display, screen),
                                    background_pixel(screen));
-    bk_start_common(g_display, g_window);
+    if (bk_start_common(g_display, g_window, ringscan_service()) != 0) return false;
     XStoreName(g_display, g_window, kTitle);
     XSelectInput(g_display, g_window, kEventMask);
-    Atom delete_atom = XInternAtom(g_display, "WM_DELETE_WINDOW", False);
+    delete_atom = XInternAtom(g_display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(g_display, g_window, &delete_atom, 1);
     XMapWindow(g_display, g_window);
-    return delete_atom;
+    return true;
 }
 
 }  // namespace
@@ -74,7 +76,8 @@ int gui_main() {
     // A card read-back of an area off the screen must not end the run.
     bk_install_x_error_handler(g_display);
     int screen = BKXDefaultScreen(g_display);
-    Atom delete_atom = open_window(screen);
+    Atom delete_atom = 0;
+    if (!open_window(screen, delete_atom)) return 2;
     g_gc = BKXDefaultGC(g_display, screen);
 
     SStyle_Manager styles;

@@ -7,6 +7,7 @@
 
 #include "app/console.h"
 #include "app/gui.h"
+#include "app/identity.h"
 #include "app/result.h"
 #include "framework/bk_xlib.h"
 #include "framework/options.h"
@@ -49,12 +50,12 @@ int run_logic(const std::vector<const char*>& rest) {
 int main(int argc, char** argv) {
     XInitThreads();
     int parsed = bk_options_parse(
-        argc, argv, "ringscan", "1.0.0",
+        argc, argv, kAppName, "1.0.0",
         "app options: --filter --level --logic --selftest (common options come first; --logic "
         "... is verbatim)",
         {"--filter", "--filter=", "--level", "--level=", "--logic", "--logic=", "--selftest",
          "--selftest="},
-        {"uptime_seconds", "process_count"}, g_opts);
+        ringscan_service().fields, g_opts);
     if (parsed == 1) return console_status(0);
     if (parsed == 2) return 2;
     g_theme = g_opts.theme;

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "framework/design.h"
+#include "framework/render_mode.h"
 #include "framework/theme.h"
-#include "widgets/render_mode.h"
 
 BkOptions g_opts;
 

@@ -20,28 +20,30 @@ static_assert(std::atomic<int32_t>::is_always_lock_free, "g_bk_stop must be lock
 
 namespace {
 
-const char* const kApp = "ringscan";
-const std::vector<std::string> kLogFields = {"uptime_seconds", "process_count"};
 const double kScreenshotAfter = 2.0;  // seconds: long enough for the window to settle
 const double kIdleWait = 3600.0;
+
+// The application as bk_start_common was told it; set before the thread starts.
+BkServiceApp g_app;
 
 void on_stop_signal(int) {
     g_bk_stop = 1;
     if (g_bk_wait[1] >= 0) bk_write_wake_byte(g_bk_wait[1]);
 }
 
-void open_log_or_exit() {
+bool open_log() {
     std::string err;
-    if (!g_logger.open(g_opts.logging, kApp, kLogFields, err)) {
+    if (!g_logger.open(g_opts.logging, g_app.name, g_app.fields, err)) {
         std::fprintf(stderr, "error: %s\n", err.c_str());
-        std::exit(2);
+        return false;
     }
     std::atexit(bk_close_logger);
+    return true;
 }
 
 void write_sample() {
     std::lock_guard<std::mutex> lock(g_log_mu);
-    const std::vector<std::string> values = bk_log_values();
+    const std::vector<std::string> values = g_app.sample();
     if (!g_logger.closed) g_logger.log(values, "sample");
 }
 
@@ -134,15 +136,17 @@ void bk_common_thread(Display* display, Window window) {
     }
 }
 
-void bk_start_common(Display* display, Window window) {
-    if (g_opts.logging.empty() && g_opts.screenshot.empty()) return;
+int bk_start_common(Display* display, Window window, const BkServiceApp& app) {
+    if (g_opts.logging.empty() && g_opts.screenshot.empty()) return 0;
+    g_app = app;
+    if (!g_opts.logging.empty() && !open_log()) return 2;
     int fds[2];
     if (bk_make_pipe(fds)) {
         g_bk_wait[0] = fds[0];
         g_bk_wait[1] = fds[1];
     }
-    if (!g_opts.logging.empty()) open_log_or_exit();
     std::signal(SIGTERM, on_stop_signal);
     std::signal(SIGINT, on_stop_signal);
     std::thread(bk_common_thread, display, window).detach();
+    return 0;
 }

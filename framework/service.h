@@ -16,15 +16,24 @@ extern std::atomic<int32_t> g_bk_stop;  // 1 once SIGTERM or SIGINT arrived
 extern int g_bk_wait[2];                // self-pipe: read end, write end; -1 while absent
 extern std::mutex g_log_mu;             // guards g_logger once the service runs
 
-// Starts the service when --logging or --screenshot was given: opens the log (exit status 2 when
-// it cannot), installs the stop handlers and starts the thread. Call after the window exists.
-void bk_start_common(Display* display, Window window);
+// The sampled values, in field order: uptime_seconds, process_count.
+std::vector<std::string> bk_log_values();
+
+// What the application tells the service: its name for the log's app column, the sampled fields
+// in column order, and the function that samples them in that order.
+struct BkServiceApp {
+    std::string name;
+    std::vector<std::string> fields;
+    std::vector<std::string> (*sample)() = bk_log_values;
+};
+
+// Starts the service when --logging or --screenshot was given: opens the log, installs the stop
+// handlers and starts the thread. Call after the window exists. Returns 0, or 2 when the log
+// cannot be opened (the reason is then on standard error and nothing was started).
+[[nodiscard]] int bk_start_common(Display* display, Window window, const BkServiceApp& app);
 
 // The service thread's body; ends the process.
 [[noreturn]] void bk_common_thread(Display* display, Window window);
-
-// The sampled values, in field order: uptime_seconds, process_count.
-std::vector<std::string> bk_log_values();
 
 // Writes the "shutdown" row and closes g_logger under g_log_mu; later calls write nothing.
 void bk_close_logger();

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "widgets/xf_cache.h"
+#include "framework/xf_cache.h"
 
 SStyle_Manager::~SStyle_Manager() { styles.clear(); }
 

@@ -7,7 +7,7 @@
 
 #include "framework/bk_xlib.h"
 #include "framework/style.h"
-#include "widgets/xf_cache.h"
+#include "framework/xf_cache.h"
 #include "widgets/xf_card.h"
 
 namespace xf {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "widgets/xf_cache.h"
+#include "framework/xf_cache.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The retained scene: capture after a full redraw, presents in each render mode, invalidation.
 #include "tests/support/xvfb.h"
 
-#include "widgets/render_mode.h"
+#include "framework/render_mode.h"
 #include "widgets/xf_retained.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framework/style.h"
-#include "widgets/xf_cache.h"
+#include "framework/xf_cache.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "framework/design.h"
 #include "framework/options.h"
+#include "framework/render_mode.h"
 #include "framework/theme.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "widgets/render_mode.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "framework/design.h"
 #include "framework/options.h"
+#include "framework/render_mode.h"
 #include "framework/theme.h"
-#include "widgets/render_mode.h"
 
 namespace {
 

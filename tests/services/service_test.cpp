@@ -197,6 +197,14 @@ void wait_for_sample(const std::string& path) {
 
 const std::string kHeader = "timestamp,app,event,uptime_seconds,process_count";
 
+// The application as ringscan's window road presents itself to the service.
+const BkServiceApp kApp{"ringscan", {"uptime_seconds", "process_count"}, bk_log_values};
+
+// Starts the service in a child, which ends with status 2 when the start is refused.
+void start_or_exit(Display* display, Window window, const BkServiceApp& app = kApp) {
+    if (bk_start_common(display, window, app) != 0) _exit(2);
+}
+
 void expect_log_ends_with_one_shutdown(const std::string& path, size_t samples_at_least) {
     const std::vector<std::string> lines = lines_of(read_file_bytes(path));
     ASSERT_GE(lines.size(), 2u + samples_at_least);
@@ -237,7 +245,7 @@ TEST_F(ServiceRun, StopSignalsEndTheRunWithAShutdownRow) {
         ServiceChild run(dir / "stderr.txt");
         ASSERT_TRUE(run.start([&] {
             g_opts.logging = log;
-            bk_start_common(nullptr, 0);
+            start_or_exit(nullptr, 0);
         }));
         wait_for_sample(log);
         run.signal(sig);
@@ -250,7 +258,7 @@ TEST_F(ServiceRun, NormalExitWritesExactlyOneShutdownRow) {
     const std::string log = dir / "exit.csv";
     ASSERT_TRUE(child.start([&] {
         g_opts.logging = log;
-        bk_start_common(nullptr, 0);
+        start_or_exit(nullptr, 0);
         wait_for_sample(log);
         std::exit(0);
     }));
@@ -264,8 +272,7 @@ TEST_F(ServiceRun, LogWithAnotherHeaderEndsWithStatus2AndStaysUnchanged) {
     write_file_bytes(log, before);
     ASSERT_TRUE(child.start([&] {
         g_opts.logging = log;
-        bk_start_common(nullptr, 0);
-        _exit(99);  // not reached: the start ends the process
+        _exit(bk_start_common(nullptr, 0, kApp));  // the status the refused start returns
     }));
     const ChildRun run = child.wait();
     EXPECT_EQ(run.status, 2);
@@ -275,9 +282,31 @@ TEST_F(ServiceRun, LogWithAnotherHeaderEndsWithStatus2AndStaysUnchanged) {
     EXPECT_EQ(read_file_bytes(log), before);
 }
 
+// The log's app column, its field names and its values are the application's, not the service's.
+TEST_F(ServiceRun, TheApplicationNamesTheLogAndSamplesItsFields) {
+    const std::string log = dir / "probe.csv";
+    ASSERT_TRUE(child.start([&] {
+        g_opts.logging = log;
+        const BkServiceApp probe{"probe", {"alpha", "beta"}, [] {
+            return std::vector<std::string>{"7", "x y"};
+        }};
+        start_or_exit(nullptr, 0, probe);
+        for (int i = 0; i < 3000 && read_file_bytes(log).find(",probe,sample,") == std::string::npos;
+             ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::exit(0);
+    }));
+    EXPECT_EQ(child.wait().status, 0);
+    const std::vector<std::string> lines = lines_of(read_file_bytes(log));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "timestamp,app,event,alpha,beta");
+    EXPECT_EQ(lines[1].substr(20), ",probe,sample,7,x y");
+    EXPECT_EQ(lines[2].substr(20), ",probe,shutdown,,");
+}
+
 TEST_F(ServiceRun, NeitherOptionStartsNothing) {
     ASSERT_TRUE(child.start([&] {
-        bk_start_common(nullptr, 0);
+        start_or_exit(nullptr, 0);
         const bool idle = g_bk_wait[0] == -1 && g_bk_wait[1] == -1;
         _exit(idle ? 0 : 1);
     }));
@@ -311,7 +340,7 @@ protected:
         }
         if (!dpy) _exit(121);
         Window w = support::make_window(dpy, 0, 0, width, height, 0x2080C0);
-        bk_start_common(dpy, w);
+        start_or_exit(dpy, w);
         XEvent ev;
         for (;;) XNextEvent(dpy, &ev);
     }

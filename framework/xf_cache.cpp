@@ -1,4 +1,4 @@
-#include "widgets/xf_cache.h"
+#include "framework/xf_cache.h"
 
 #include <cstdlib>
 #include <cstring>
