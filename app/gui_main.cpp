@@ -10,6 +10,7 @@
 #include "app/gui_state.h"
 #include "app/identity.h"
 #include "framework/options.h"
+#include "framework/platform.h"
 #include "framework/service.h"
 #include "framework/theme.h"
 #include "framework/x_errors.h"
@@ -68,6 +69,8 @@ bool open_window(int screen, Atom& delete_atom) {
 }  // namespace
 
 int gui_main() {
+    // A console reader that has gone (ringscan | head -1) must not end the window at its next echo.
+    bk_survive_broken_pipe();
     g_display = XOpenDisplay(nullptr);
     if (!g_display) {
         std::fputs("ringscan: cannot open display\n", stderr);

@@ -76,6 +76,8 @@ void bk_wait_readable(int fd, int timeout_ms) {
     }
 }
 
+void bk_survive_broken_pipe() {}
+
 double bk_read_uptime() { return 0.0; }
 
 unsigned bk_count_processes() { return 0; }
@@ -85,6 +87,7 @@ unsigned bk_count_processes() { return 0; }
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +128,18 @@ void bk_write_wake_byte(int fd) {
 void bk_wait_readable(int fd, int timeout_ms) {
     struct pollfd p = {fd, POLLIN, 0};
     (void)poll(&p, 1, timeout_ms);  // readable, timed out or interrupted: the caller looks again
+}
+
+static void on_broken_pipe(int) {}
+
+// A handler that does nothing rather than SIG_IGN: an ignored signal stays ignored across exec,
+// and the commands started through the shell (dmesg) would inherit that.
+void bk_survive_broken_pipe() {
+    struct sigaction sa = {};
+    sa.sa_handler = on_broken_pipe;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    (void)sigaction(SIGPIPE, &sa, nullptr);  // cannot fail for SIGPIPE with a valid handler
 }
 
 double bk_read_uptime() {

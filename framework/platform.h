@@ -30,6 +30,11 @@ void bk_write_wake_byte(int fd);
 // Returns once fd has a byte to read or timeout_ms have passed (or a signal interrupted it).
 void bk_wait_readable(int fd, int timeout_ms);
 
+// A write to a pipe that nobody reads any more fails (EPIPE) instead of ending the process, for a
+// window that outlives its console's reader. Nothing where the system has no SIGPIPE. Commands
+// the process starts still get the default.
+void bk_survive_broken_pipe();
+
 // Seconds since boot from "/proc/uptime"; 0 when it cannot be read.
 double bk_read_uptime();
 

@@ -42,8 +42,9 @@ inline bool wait_until(const std::function<bool()>& ready, int seconds = 30) {
 class Background {
 public:
     // Starts spec.binary with spec.args and the environment changes of spec; false when the child
-    // could not be made.
-    bool start(const support::ProcessSpec& spec) {
+    // could not be made. Standard output goes to `stdout_fd` when one is given (the caller keeps
+    // or closes the other end of its pipe).
+    bool start(const support::ProcessSpec& spec, int stdout_fd = -1) {
         std::vector<std::string> argv_s{spec.binary};
         argv_s.insert(argv_s.end(), spec.args.begin(), spec.args.end());
         std::vector<std::string> env_s = support::detail::child_environment(spec);
@@ -51,7 +52,7 @@ public:
         std::vector<char*> envp = support::detail::c_strings(env_s);
         std::string out = dir_.file("stdout"), err = dir_.file("stderr");
         pid_ = fork();
-        if (pid_ == 0) exec_child(out.c_str(), err.c_str(), argv.data(), envp.data());
+        if (pid_ == 0) exec_child(out.c_str(), err.c_str(), stdout_fd, argv.data(), envp.data());
         return pid_ > 0;
     }
 
@@ -90,11 +91,12 @@ public:
     }
 
 private:
-    [[noreturn]] static void exec_child(const char* out, const char* err, char** argv,
-                                        char** envp) {
+    [[noreturn]] static void exec_child(const char* out, const char* err, int stdout_fd,
+                                        char** argv, char** envp) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::signal(SIGPIPE, SIG_DFL);  // as a shell starts it, whatever the test process ignores
         int in_fd = open("/dev/null", O_RDONLY);
-        int out_fd = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out_fd = stdout_fd >= 0 ? stdout_fd : open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err_fd = open(err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(in_fd, 0);
         dup2(out_fd, 1);
