@@ -4,8 +4,10 @@
 
 #include "app/actions.h"
 #include "app/console.h"
+#include "app/gui.h"
 #include "app/gui_state.h"
 #include "app/result.h"
+#include "framework/theme.h"
 #include "widgets/entry.h"
 #include "widgets/label.h"
 #include "widgets/text_view.h"
@@ -19,6 +21,18 @@ void set_label(GtkLabel& label, const std::string& text) {
     label.sel_end = -1;
 }
 
+// Each line of the view in its severity's colour, from the theme's set (the plain set without one).
+std::vector<LineColour> level_colours(const std::string& view) {
+    std::vector<LineColour> colours;
+    for (int rank : line_levels(view)) {
+        const BkRgb* c = bk_level_colour(g_theme, rank);
+        colours.push_back(c ? LineColour{true, srgb_of(*c)} : LineColour{});
+    }
+    return colours;
+}
+
+void show_in_view(const std::string& view) { g_view->set_text(view, level_colours(view)); }
+
 }  // namespace
 
 void set_summary(const std::string& text) { set_label(*g_summary_label, summary_of(text)); }
@@ -27,7 +41,7 @@ void show_result(const Result& result, const std::string& status) {
     print_result(result);
     std::string view = sanitize_display(result.output);
     for (const auto& e : result.errors) view += sanitize_display(e) + "\n";
-    g_view->set_text(view);
+    show_in_view(view);
     set_label(*g_status_label, sanitize_display(status));
     if (result.errors.empty())
         set_summary(result.output);
@@ -38,7 +52,7 @@ void show_result(const Result& result, const std::string& status) {
 void show_mock(const char* status) {
     Result mock = mock_result();
     print_result(mock);
-    g_view->set_text(sanitize_display(mock.output));
+    show_in_view(sanitize_display(mock.output));
     set_label(*g_status_label, status);
     set_summary(mock.output);
 }

@@ -122,11 +122,14 @@ void GtkTextView::ensure_cursor_visible() {
     if (r >= top_row + n) top_row = r - n + 1;
 }
 
-void GtkTextView::set_text(const std::string& s) {
+void GtkTextView::set_text(const std::string& s) { set_text(s, {}); }
+
+void GtkTextView::set_text(const std::string& s, std::vector<LineColour> colours) {
     text = s;
     if (max_length > 0 && length(*this) > max_length) text.resize(max_length);
     cursor = 0;
     top_row = 0;
+    line_colours = std::move(colours);
 }
 
 namespace {
@@ -261,16 +264,45 @@ bool GtkTextView::on_key(unsigned long keysym, const char* typed) {
 
 namespace {
 
+// The hard line that row `r` belongs to: the line breaks before its start.
+int hard_line_of(const GtkTextView& v, const TextRows& rows, int r) {
+    return static_cast<int>(std::count(v.text.begin(), v.text.begin() + rows[r].first, '\n'));
+}
+
+// Text pixels of the rows: the line's own colour where it has one, while the view is enabled.
+struct RowInk {
+    const GtkTextView& view;
+    unsigned long plain;
+    Srgb last = {-1, -1, -1};
+    unsigned long last_pixel = 0;
+
+    unsigned long of_line(int line) {
+        if (!view.enabled || line < 0 || line >= static_cast<int>(view.line_colours.size()) ||
+            !view.line_colours[line].set)
+            return plain;
+        Srgb c = view.line_colours[line].rgb;
+        if (c.r != last.r || c.g != last.g || c.b != last.b) {
+            last = c;
+            last_pixel = widget_pixel(view, c);
+        }
+        return last_pixel;
+    }
+};
+
 void draw_rows(GtkTextView& v, const SStyle& style, const TextRows& rows, int n) {
     if (!style.font) return;
     int lh = line_height(style), pad = v.pad_px();
-    unsigned long pixel = v.enabled ? style.fg_pixel : widget_pixel(v, v.disabled_fg);
-    for (int i = 0; i < n && v.top_row + i < static_cast<int>(rows.size()); ++i) {
-        if (v.top_row + i < 0) continue;
-        const std::pair<int, int>& row = rows[v.top_row + i];
+    RowInk ink{v, v.enabled ? style.fg_pixel : widget_pixel(v, v.disabled_fg)};
+    int first = std::max(v.top_row, 0), line = -1;
+    for (int i = first - v.top_row; i < n && v.top_row + i < static_cast<int>(rows.size()); ++i) {
+        int r = v.top_row + i;
+        const std::pair<int, int>& row = rows[r];
+        // A row that starts right after a line break begins the next hard line.
+        if (line < 0) line = hard_line_of(v, rows, r);
+        else if (row.first > 0 && v.text[row.first - 1] == '\n') ++line;
         if (row.second == 0) continue;
         XSetFont(v.display, v.gc, style.font->fid);
-        XSetForeground(v.display, v.gc, pixel);
+        XSetForeground(v.display, v.gc, ink.of_line(line));
         XDrawString(v.display, v.window, v.gc, row_origin(v, style, row),
                     v.y1 + pad + i * lh + style.font->ascent, v.text.c_str() + row.first,
                     row.second);

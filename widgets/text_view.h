@@ -12,6 +12,12 @@
 // A row: (start, length), a byte range of the text.
 using TextRows = std::vector<std::pair<int, int>>;
 
+// The colour of one hard line of the text; a line without one takes the style's text colour.
+struct LineColour {
+    bool set = false;
+    Srgb rgb = {0, 0, 0};
+};
+
 struct GtkTextView : GtkWidget {
     int cursor = 0;  // byte offset 0..length
     bool show_caret = true;
@@ -30,6 +36,7 @@ struct GtkTextView : GtkWidget {
     Srgb disabled_fg = {140, 140, 140};
     Srgb caret_color = {20, 20, 20};
     std::function<void()> on_change;  // after every edit
+    std::vector<LineColour> line_colours;  // by hard line; set_text without colours empties it
 
     GtkTextView();
     GtkTextView(const WidgetHost& host, int x1, int y1, int x2, int y2);
@@ -42,6 +49,8 @@ struct GtkTextView : GtkWidget {
     bool on_key(unsigned long keysym, const char* typed);
     void draw();
     void set_text(const std::string& s);
+    // The text with a colour for each of its hard lines, as its owner classified them.
+    void set_text(const std::string& s, std::vector<LineColour> colours);
 };
 
 // Index of the row holding `cursor`: the first whose range includes it, else the last.

@@ -1,0 +1,78 @@
+// The log view's severity colours: which rank takes which colour of a set, and every set's contrast
+// against the view's background (WCAG AA, 4.5:1), as the window draws it for each theme.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/theme.h"
+#include "support/contrast.h"
+#include "widgets/widget.h"
+#include "widgets/xf_draw.h"
+
+namespace {
+
+uint32_t hex(Srgb c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b); }
+double luminance(Srgb c) { return support::luminance(hex(c)); }
+double contrast(Srgb a, Srgb b) { return support::contrast(hex(a), hex(b)); }
+
+// What lies behind the view's text: with a theme the window fills the view with the surface, on a
+// card that runs from the lightened surface at its top to the darkened one at its foot (and the
+// flat surface when the design is off); the window's own background is checked as well. Without a
+// theme the view is white.
+std::vector<Srgb> view_backgrounds(const BkTheme* t) {
+    if (!t) return {Srgb{255, 255, 255}};
+    Srgb surface = srgb_of(t->surface);
+    return {surface, xf::card_lighten(surface), xf::card_darken(surface), srgb_of(t->bg)};
+}
+
+void expect_readable(const char* name, const BkTheme* theme) {
+    const BkLevelColours& set = theme ? theme->level_fg : kBkPlainLevelColours;
+    const struct {
+        const char* level;
+        BkRgb colour;
+    } levels[] = {{"crit", set.crit}, {"err", set.err}, {"warn", set.warn}, {"notice", set.notice}};
+    bool dark = theme && theme->dark;
+    for (const auto& l : levels)
+        for (Srgb bg : view_backgrounds(theme)) {
+            Srgb fg = srgb_of(l.colour);
+            EXPECT_GE(contrast(fg, bg), 4.5) << name << " " << l.level;
+            // Bright variants on dark themes, dark ones on light themes and the plain look.
+            EXPECT_EQ(luminance(fg) > luminance(bg), dark) << name << " " << l.level;
+        }
+}
+
+bool same(const BkRgb& a, const BkRgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+}  // namespace
+
+TEST(LevelColours, EveryThemeAndThePlainLookReadOnTheView) {
+    for (const BkTheme& t : kBkThemes) expect_readable(t.name, &t);
+    expect_readable("plain", nullptr);
+}
+
+TEST(LevelColours, FourDistinctColoursPerSet) {
+    std::vector<const BkLevelColours*> sets = {&kBkPlainLevelColours};
+    for (const BkTheme& t : kBkThemes) sets.push_back(&t.level_fg);
+    for (const BkLevelColours* s : sets) {
+        const BkRgb all[4] = {s->crit, s->err, s->warn, s->notice};
+        for (int i = 0; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j) EXPECT_FALSE(same(all[i], all[j])) << i << " " << j;
+    }
+}
+
+TEST(LevelColours, RanksFollowTheConsoleTable) {
+    const BkTheme* nord = bk_theme_find("nord");
+    ASSERT_NE(nord, nullptr);
+    const struct {
+        int rank;
+        const BkRgb* want;  // in nord's set; null: the normal text colour
+    } cases[] = {{0, &nord->level_fg.crit},  {1, &nord->level_fg.crit},
+                 {2, &nord->level_fg.crit},  {3, &nord->level_fg.err},
+                 {4, &nord->level_fg.warn},  {5, &nord->level_fg.notice},
+                 {6, nullptr},               {7, nullptr},
+                 {-1, nullptr},              {8, nullptr}};
+    for (const auto& c : cases) EXPECT_EQ(bk_level_colour(nord, c.rank), c.want) << c.rank;
+    EXPECT_EQ(bk_level_colour(nullptr, 3), &kBkPlainLevelColours.err);
+    EXPECT_EQ(bk_level_colour(nullptr, 6), nullptr);
+}
