@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "app/kernel_log.h"
+#include "app/output_mode.h"
+#include "app/shown_line.h"
 
 const char* const gui_opts[4] = {"--theme", "--geometry", "--fullscreen", "--screenshot"};
 
 namespace {
 
 constexpr const char* kNoLog =
-    "ringscan: no kernel log available (dmesg empty and no /var/log/kern.log)\n";
+    "ringscan: no kernel log available (dmesg empty and no /var/log/kern.log)";
 
 // The application options of one command.
 struct AppOptions {
@@ -19,6 +20,9 @@ struct AppOptions {
     int tail = 20;
     int min_level = 7;
     const std::string* filter = nullptr;  // points into the argument list
+    bool colour_given = false;
+    ColourWhen colour = ColourWhen::always;
+    bool json = false;
 };
 
 bool fail(Result& r, const std::string& line) {
@@ -99,10 +103,12 @@ bool console_precheck_logic(std::vector<std::string>& args, Result& r, ConsoleCo
 void usage_lines(Result& r) {
     r.output +=
         "ringscan - tail the kernel log with severity colors and a filter\n"
-        "Usage: ringscan [-n N] [--filter WORD] [--level LEVEL]\n"
+        "Usage: ringscan [-n N] [--filter WORD] [--level LEVEL] [--color WHEN] [--json]\n"
         "  -n N          show last N lines (default 20)\n"
         "  --filter WORD only lines containing WORD (case-insensitive)\n"
         "  --level LEVEL only this severity or worse: emerg alert crit err warn notice info debug\n"
+        "  --color WHEN  always (default), never or auto; a non-empty NO_COLOR means never\n"
+        "  --json        one JSON object per line instead of coloured text\n"
         "  --selftest    show last 5 lines and exit 0\n"
         "  --help        show this help\n";
 }
@@ -134,19 +140,38 @@ void answer_help(const std::vector<std::string>& args, Result& r) {
     console_options_block(r);
 }
 
+// The options that take the next argument as their value.
+bool takes_value(const std::string& a) {
+    return a == "--filter" || a == "--level" || a == "-n" || a == "--color";
+}
+
+// One option of takes_value with its value; false, with the error in `r`, for a bad value.
+bool take_value(const std::string& option, const std::string& value, AppOptions& app,
+                Result& r) {
+    if (option == "--filter") {
+        app.filter = &value;
+    } else if (option == "--level") {
+        app.min_level = level_rank(value);
+        if (app.min_level < 0) return fail(r, "ringscan: unknown level " + value);
+    } else if (option == "--color") {
+        app.colour_given = true;
+        if (!colour_when_of(value, app.colour))
+            return fail(r, "ringscan: unknown color mode " + value);
+    } else {
+        app.tail = std::atoi(value.c_str());
+    }
+    return true;
+}
+
 bool parse_app_options(const std::vector<std::string>& args, AppOptions& app, Result& r) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        bool has_next = i + 1 < args.size();
         if (a == "--selftest") {
             app.selftest = true;
-        } else if (a == "--filter" && has_next) {
-            app.filter = &args[++i];
-        } else if (a == "--level" && has_next) {
-            app.min_level = level_rank(args[++i]);
-            if (app.min_level < 0) return fail(r, "ringscan: unknown level " + args[i]);
-        } else if (a == "-n" && has_next) {
-            app.tail = std::atoi(args[++i].c_str());
+        } else if (a == "--json") {
+            app.json = true;
+        } else if (takes_value(a) && i + 1 < args.size()) {
+            if (!take_value(a, args[++i], app, r)) return false;
         } else {
             return fail(r, "ringscan: unknown option " + a);
         }
@@ -154,40 +179,18 @@ bool parse_app_options(const std::vector<std::string>& args, AppOptions& app, Re
     return true;
 }
 
-size_t esc_count(const LogLine& line) {
-    return size_t(std::count(line.text, line.text + line.len, '\x1b'));
+OutputMode output_mode_of(const AppOptions& app) {
+    OutputMode mode;
+    mode.json = app.json;
+    mode.colour = !app.json && colour_wanted(app.colour_given ? &app.colour : nullptr);
+    return mode;
 }
 
-// Log text must not drive the terminal: each ESC byte is written as the four characters \x1b.
-void append_escaped(std::string& out, const char* s, size_t n) {
-    while (n > 0) {
-        const void* esc = std::memchr(s, 0x1b, n);
-        if (!esc) {
-            out.append(s, n);
-            return;
-        }
-        size_t k = size_t(static_cast<const char*>(esc) - s);
-        out.append(s, k);
-        out += "\\x1b";
-        s += k + 1;
-        n -= k + 1;
-    }
-}
-
-void append_kernel_lines(const std::vector<LogLine>& shown, std::string& out) {
-    size_t size = out.size();
-    for (const LogLine& line : shown) size += 24 + line.len + 3 * esc_count(line);
-    out.reserve(size);
-    for (const LogLine& line : shown) {
-        int rank = guess_level_n(line.text, line.len);
-        out += level_colours[rank];
-        out += '[';
-        out += levels[rank];
-        out += "] ";
-        append_escaped(out, line.text, line.len);
-        out += "\x1b[0m";
-        if (line.len == 0 || line.text[line.len - 1] != '\n') out += '\n';
-    }
+// A line of its own besides the shown lines: on standard output, or on standard error when
+// standard output holds nothing but JSON objects.
+void say(const OutputMode& mode, const std::string& line, Result& r) {
+    if (mode.json) r.errors.push_back(line);
+    else r.output += line + "\n";
 }
 
 void run_selection(const AppOptions& app, Result& r) {
@@ -197,16 +200,19 @@ void run_selection(const AppOptions& app, Result& r) {
     sel.filter = app.filter;
     KernelLog log;
     read_kernel_log(sel, log);
+    const OutputMode mode = output_mode_of(app);
     if (log.total == 0) {
-        r.output += kNoLog;
-        if (app.selftest) r.output += "selftest: ok (no log, graceful message)\n";
+        say(mode, kNoLog, r);
+        if (app.selftest) say(mode, "selftest: ok (no log, graceful message)", r);
         return;
     }
-    r.output += fmt("kernel log: %zu line(s) shown of %zu total", log.shown.size(), log.total);
-    if (app.filter) r.output += " (filter: " + *app.filter + ")\n";
-    else r.output += "\n";
-    append_kernel_lines(log.shown, r.output);
-    if (app.selftest) r.output += fmt("selftest: ok (%zu kernel lines read)\n", log.total);
+    if (!mode.json) {
+        r.output += fmt("kernel log: %zu line(s) shown of %zu total", log.shown.size(), log.total);
+        if (app.filter) r.output += " (filter: " + *app.filter + ")\n";
+        else r.output += "\n";
+    }
+    append_shown_lines(log.shown, mode, r.output);
+    if (app.selftest) say(mode, fmt("selftest: ok (%zu kernel lines read)", log.total), r);
 }
 
 }  // namespace

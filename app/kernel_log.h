@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +17,13 @@ struct LogSelection {
     const std::string* filter = nullptr;  // null or empty: no word filter
 };
 
-// One stored piece of the log: its text up to its first zero byte, line end included if it has one.
+// One stored piece of the log: its text up to its first zero byte, line end included if it has
+// one, and its level, decided once when the piece is selected for showing.
 struct LogLine {
     const char* text;
     size_t len;
+    int8_t rank = 7;          // the level shown and filtered on
+    int8_t kernel_rank = -1;  // the level the kernel gave the line, -1 when it carried none
 };
 
 // Append-only text storage in fixed blocks: stored lines never move, and the blocks are reused

@@ -72,8 +72,11 @@ void Selector::finish() {
     size_t from_older = want - newer.size();
     if (from_older == 0) {
         log.shown.swap(newer);
-        return;
+    } else {
+        log.shown.assign(older.end() - std::ptrdiff_t(from_older), older.end());
+        log.shown.insert(log.shown.end(), newer.begin(), newer.end());
     }
-    log.shown.assign(older.end() - std::ptrdiff_t(from_older), older.end());
-    log.shown.insert(log.shown.end(), newer.begin(), newer.end());
+    for (LogLine& line : log.shown) decide_rank(line);
 }
+
+void decide_rank(LogLine& line) { line.rank = int8_t(guess_level_n(line.text, line.len)); }

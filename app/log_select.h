@@ -33,9 +33,13 @@ struct Selector {
     // severity is high enough.
     void keep_if_severe(const char* text, size_t len);
 
-    // After the last piece: the last min(tail, kept) kept pieces into log.shown, oldest first.
+    // After the last piece: the last min(tail, kept) kept pieces into log.shown, oldest first,
+    // each with its level decided.
     void finish();
 
     // Stores a kept piece in the newer generation, starting a new one when that is full.
     void keep(const char* text, size_t len);
 };
+
+// Sets the level of a piece that is to be shown, from its keywords.
+void decide_rank(LogLine& line);

@@ -40,6 +40,8 @@ bool bk_is_regular_file(std::FILE* fp) {
     return _fstat(_fileno(fp), &st) == 0 && (st.st_mode & _S_IFREG) != 0;
 }
 
+bool bk_is_terminal(std::FILE* fp) { return _isatty(_fileno(fp)) != 0; }
+
 bool bk_utc_time(std::time_t t, std::tm& out) { return gmtime_s(&out, &t) == 0; }
 
 bool bk_make_pipe(int fds[2]) {
@@ -97,6 +99,8 @@ bool bk_is_regular_file(std::FILE* fp) {
     struct stat st;
     return fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+bool bk_is_terminal(std::FILE* fp) { return isatty(fileno(fp)) != 0; }
 
 bool bk_utc_time(std::time_t t, std::tm& out) { return gmtime_r(&t, &out) != nullptr; }
 

@@ -16,6 +16,9 @@ void bk_make_parent_dirs(const std::string& path);
 // True when the open stream refers to a regular file (not a device or a pipe).
 bool bk_is_regular_file(std::FILE* fp);
 
+// True when the open stream is a terminal (a console on Windows).
+bool bk_is_terminal(std::FILE* fp);
+
 // Converts a calendar time to UTC fields; false when the time cannot be represented.
 bool bk_utc_time(std::time_t t, std::tm& out);
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Times A (ringscan), B (grep pipeline) and C (cat | tail) in turns, prints medians, the ratios
-A/B and A/C and ringscan's peak RSS over the log size.
+"""Times A (ringscan), B (grep pipeline) and C (cat | tail) in turns, with A's selection also
+written without colour (N) and as JSON Lines (J); prints medians, the ratios A/B, A/C, N/A and
+J/A and ringscan's peak RSS over the log size.
 Usage: measure.py BINARY LOG DMESG_DIR PEAK_RSS_LAUNCHER"""
+import json
 import os
 import re
 import statistics
@@ -37,8 +39,11 @@ def main():
     env["LC_ALL"] = "C"
     env_a = dict(env, PATH=dmesg_dir + ":" + env.get("PATH", "/usr/bin:/bin"))
     quoted = "'" + log.replace("'", "'\\''") + "'"
+    select = ["-n", "20", "--level", "warn", "--filter", "usb"]
     commands = {
-        "A": ([binary, "-n", "20", "--level", "warn", "--filter", "usb"], env_a, False),
+        "A": ([binary] + select, env_a, False),
+        "N": ([binary] + select + ["--color", "never"], env_a, False),
+        "J": ([binary] + select + ["--json"], env_a, False),
         "B": ("cat %s | grep -iE '%s' | grep -i usb | tail -n 20" % (quoted, PATTERN), env, True),
         "C": ("cat %s | tail -n 20" % quoted, env, True),
     }
@@ -52,6 +57,9 @@ def main():
     rss = [peak_rss(launcher, commands["A"][0], env_a) for _ in range(3)]
     plain = re.sub(rb"\x1b\[[0-9;]*m\[[a-z]+\] ", b"", outputs["A"]).replace(b"\x1b[0m", b"")
     same = plain.split(b"\n", 1)[1] == outputs["B"]
+    same_n = outputs["N"].replace(b"\x1b[0m", b"") == re.sub(rb"\x1b\[[0-9;]*m", b"", outputs["A"])
+    same_j = [json.loads(line)["text"] + "\n" for line in outputs["J"].splitlines()] == \
+        [line.decode() + "\n" for line in outputs["B"].splitlines()]
     med = {k: statistics.median(v) * 1000 for k, v in times.items()}
     size = os.path.getsize(log)
     with open(log, "rb") as f:
@@ -60,8 +68,12 @@ def main():
     print("  A ringscan -n 20 --level warn --filter usb  %8.1f ms" % med["A"])
     print("  B cat | grep -iE ... | grep -i usb | tail   %8.1f ms" % med["B"])
     print("  C cat | tail -n 20                          %8.1f ms" % med["C"])
+    print("  N A with --color never                      %8.1f ms" % med["N"])
+    print("  J A with --json                             %8.1f ms" % med["J"])
     print("  A and B select the same lines: %s" % ("yes" if same else "NO"))
+    print("  N and J show A's lines: %s" % ("yes" if same_n and same_j else "NO"))
     ratios = [("A/B", med["A"] / med["B"], 1.0), ("A/C", med["A"] / med["C"], 2.0),
+              ("N/A", med["N"] / med["A"], 1.2), ("J/A", med["J"] / med["A"], 1.2),
               ("peak RSS / log size", max(rss) / size, 1.5)]
     for name, value, target in ratios:
         verdict = "ok" if value <= target else "OVER TARGET"

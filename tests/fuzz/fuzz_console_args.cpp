@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/console.h"
 #include "app/kernel_log.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -31,12 +33,28 @@ std::string fixed_log() {
 
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-// A kernel line: its colour code and "[", after the reset code that may end the line before.
+// A kernel line: its colour code and "[", after the reset code that may end the line before; or,
+// without colour, "[" and a level name.
 bool kernel_line(const std::string& line) {
     for (const char* reset : {"", "\x1b[0m"})
         for (const char* c : level_colours)
             if (starts_with(line, (std::string(reset) + c + "[").c_str())) return true;
+    for (const char* level : levels)
+        if (starts_with(line, ("[" + std::string(level) + "] ").c_str())) return true;
     return false;
+}
+
+// JSON Lines: every line one object with a level name, its rank and a text, and no raw ESC.
+void check_json_lines(const std::string& out) {
+    FUZZ_CHECK(out.find('\x1b') == std::string::npos);
+    size_t pos = 0;
+    for (size_t nl; (nl = out.find('\n', pos)) != std::string::npos; pos = nl + 1) {
+        nlohmann::json j = nlohmann::json::parse(out.substr(pos, nl - pos), nullptr, false);
+        FUZZ_CHECK(j.is_object() && j.size() == 3 && j["text"].is_string());
+        FUZZ_CHECK(j["rank"].is_number_integer() && j["rank"] >= 0 && j["rank"] <= 7);
+        FUZZ_CHECK(j["level"] == levels[j["rank"].get<int>()]);
+    }
+    FUZZ_CHECK(pos == out.size());
 }
 
 // After the summary every output line is a kernel line or the self-test line; the text ends with
@@ -65,7 +83,13 @@ void check_result(const Result& r, bool one_line_summary) {
         FUZZ_CHECK(!r.errors.empty());
         return;
     }
-    FUZZ_CHECK(!r.output.empty());
+    // JSON Lines, possibly none, with the self-test line on standard error.
+    if (r.output.empty() || r.output[0] == '{') {
+        check_json_lines(r.output);
+        for (const std::string& e : r.errors)
+            FUZZ_CHECK(starts_with(e, "ringscan: ") || starts_with(e, "selftest: ok ("));
+        return;
+    }
     for (const std::string& e : r.errors) FUZZ_CHECK(starts_with(e, "ringscan: "));
     bool log = starts_with(r.output, "kernel log: ");
     bool help = starts_with(r.output, "ringscan - tail") || r.output == "ringscan 0.1.0\n";

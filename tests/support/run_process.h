@@ -155,12 +155,13 @@ inline ProcessResult run_process(const ProcessSpec& spec) {
     return res;
 }
 
-// Shorthand: the built ringscan with these arguments, DISPLAY removed, optional PATH prefix.
+// Shorthand: the built ringscan with these arguments, DISPLAY and NO_COLOR removed, optional PATH
+// prefix.
 inline ProcessResult run_ringscan(const std::vector<std::string>& args,
                                   const std::string& path_prefix = "") {
     ProcessSpec spec;
     spec.args = args;
-    spec.unset_env = {"DISPLAY", "BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED"};
+    spec.unset_env = {"DISPLAY", "BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "NO_COLOR"};
     spec.path_prefix = path_prefix;
     return run_process(spec);
 }

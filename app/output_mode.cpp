@@ -1,0 +1,25 @@
+#include "app/output_mode.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/platform.h"
+
+ColourWhen g_colour_default = ColourWhen::always;
+
+bool colour_when_of(const std::string& word, ColourWhen& when) {
+    if (word == "always") when = ColourWhen::always;
+    else if (word == "never") when = ColourWhen::never;
+    else if (word == "auto") when = ColourWhen::automatic;
+    else return false;
+    return true;
+}
+
+bool colour_wanted(const ColourWhen* given) {
+    const char* no_colour = std::getenv("NO_COLOR");
+    ColourWhen when = given ? *given
+                      : no_colour && *no_colour ? ColourWhen::never
+                                                : g_colour_default;
+    if (when == ColourWhen::automatic) return bk_is_terminal(stdout);
+    return when == ColourWhen::always;
+}

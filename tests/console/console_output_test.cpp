@@ -1,0 +1,257 @@
+// The console command's output modes through the built binary: coloured or plain text as
+// --color and NO_COLOR choose, on a pipe and on a terminal, and JSON Lines checked by a JSON
+// parser.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/json_line.h"
+#include "tests/console/cli_cases.h"
+#include "tests/console/terminal_run.h"
+#include "tests/support/run_process.h"
+
+namespace {
+
+using namespace cli;
+using Env = std::vector<std::pair<std::string, std::string>>;
+using Json = nlohmann::json;
+
+constexpr const char* kNoLog =
+    "ringscan: no kernel log available (dmesg empty and no /var/log/kern.log)\n";
+
+// One printed kernel line without colour: level, the text with ESC written as \x1b, a line end.
+std::string plain(const std::string& level, const std::string& text) {
+    std::string s = "[" + level + "] " + text;
+    if (text.empty() || text.back() != '\n') s += "\n";
+    return s;
+}
+
+std::string plain_mixed(std::initializer_list<int> rows) {
+    std::string s;
+    for (int r : rows) s += plain(kMixed[r].level, kMixed[r].text);
+    return s;
+}
+
+support::ProcessSpec ringscan_spec(const Args& args, const Env& env, const std::string& path) {
+    support::ProcessSpec spec;
+    spec.args = args;
+    spec.unset_env = {"DISPLAY", "BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "NO_COLOR"};
+    spec.set_env = env;
+    spec.path_prefix = path;
+    return spec;
+}
+
+enum class Out { pipe, terminal };
+
+struct ColourCase {
+    const char* name;
+    Args args;
+    Env env;
+    Out where;
+    std::string out;
+};
+
+TEST(ConsoleColour, WhenAndNoColorChooseTheCodes) {
+    support::FakeDmesg dmesg(mixed_path());
+    const std::string coloured = summary(3, 12) + mixed({9, 10, 11});
+    const std::string uncoloured = summary(3, 12) + plain_mixed({9, 10, 11});
+    const Env no_color = {{"NO_COLOR", "1"}}, empty_no_color = {{"NO_COLOR", ""}};
+    const Args n3 = {"-n", "3"};
+    auto with = [&](Args more) {
+        more.insert(more.end(), n3.begin(), n3.end());
+        return more;
+    };
+    const std::vector<ColourCase> cases = {
+        {"default", n3, {}, Out::pipe, coloured},
+        {"default on a terminal", n3, {}, Out::terminal, coloured},
+        {"always", with({"--color", "always"}), {}, Out::pipe, coloured},
+        {"never", with({"--color", "never"}), {}, Out::pipe, uncoloured},
+        {"never on a terminal", with({"--color", "never"}), {}, Out::terminal, uncoloured},
+        {"auto on a pipe", with({"--color", "auto"}), {}, Out::pipe, uncoloured},
+        {"auto on a terminal", with({"--color", "auto"}), {}, Out::terminal, coloured},
+        {"the later --color wins", with({"--color", "never", "--color", "always"}), {},
+         Out::pipe, coloured},
+        {"after --logic run", {"--logic", "run", "--color", "never", "-n", "3"}, {}, Out::pipe,
+         uncoloured},
+        {"never keeps the filter summary", {"--color", "never", "--filter", "usb", "-n", "1"},
+         {}, Out::pipe, summary(1, 12, "usb") + plain_mixed({9})},
+        {"NO_COLOR set", n3, no_color, Out::pipe, uncoloured},
+        {"NO_COLOR set, on a terminal", n3, no_color, Out::terminal, uncoloured},
+        {"NO_COLOR empty", n3, empty_no_color, Out::pipe, coloured},
+        {"NO_COLOR with --color always", with({"--color", "always"}), no_color, Out::pipe,
+         coloured},
+        {"NO_COLOR with --color auto on a terminal", with({"--color", "auto"}), no_color,
+         Out::terminal, coloured},
+    };
+    for (const ColourCase& c : cases) {
+        support::ProcessSpec spec = ringscan_spec(c.args, c.env, dmesg.path());
+        support::ProcessResult r = c.where == Out::terminal ? run_on_terminal(spec)
+                                                            : support::run_process(spec);
+        ASSERT_TRUE(r.failure.empty()) << c.name << ": " << r.failure;
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_EQ(r.status, 0) << c.name;
+    }
+}
+
+TEST(ConsoleColour, PlainTextKeepsTheEscapeRuleAndLineEnds) {
+    support::FakeDmesg dmesg(support::FixtureText{"evil \x1b]0;title\x07 \x1b[2J warn\n\nlast"});
+    expect_case({"never",
+                 {"--color", "never"},
+                 summary(3, 3) + plain("warn", "evil \\x1b]0;title\x07 \\x1b[2J warn\n") +
+                     plain("debug", "\n") + plain("debug", "last"),
+                 "", 0},
+                dmesg.path());
+}
+
+TEST(ConsoleColour, BadValues) {
+    support::FakeDmesg dmesg(mixed_path());
+    run_table({
+        {"unknown word", {"--color", "sometimes"}, "",
+         "ringscan: unknown color mode sometimes\n", 2},
+        {"capitals", {"--color", "NEVER"}, "", "ringscan: unknown color mode NEVER\n", 2},
+        {"empty word", {"--color", ""}, "", "ringscan: unknown color mode \n", 2},
+        {"last argument", {"-n", "3", "--color"}, "", "ringscan: unknown option --color\n", 2},
+        {"with =", {"--color=never"}, "", "ringscan: unknown option --color=never\n", 2},
+        {"after --logic run", {"--logic", "run", "--color", "x"}, "",
+         "ringscan: unknown color mode x\n", 2},
+        {"json with =", {"--json=yes"}, "", "ringscan: unknown option --json=yes\n", 2},
+    }, dmesg.path());
+}
+
+// Every line of `out` as a parsed JSON value; a line that is no JSON fails the test.
+std::vector<Json> json_lines(const std::string& out) {
+    std::vector<Json> values;
+    size_t pos = 0;
+    for (size_t nl; (nl = out.find('\n', pos)) != std::string::npos; pos = nl + 1) {
+        try {
+            values.push_back(Json::parse(out.substr(pos, nl - pos)));
+        } catch (const Json::exception& e) {
+            ADD_FAILURE() << "not JSON: " << out.substr(pos, nl - pos) << " (" << e.what() << ")";
+        }
+    }
+    EXPECT_EQ(pos, out.size()) << "output does not end with a line end";
+    return values;
+}
+
+Json object(const std::string& level, int rank, const std::string& text) {
+    return Json{{"level", level}, {"rank", rank}, {"text", text}};
+}
+
+const char* const kLevelNames[8] = {"emerg", "alert",  "crit", "err",
+                                    "warn",  "notice", "info", "debug"};
+
+int rank_of(const std::string& level) {
+    int rank = 0;
+    while (level != kLevelNames[rank]) ++rank;
+    return rank;
+}
+
+// A fixture line as its object: its level, and its text without the final line end.
+Json mixed_object(int row) {
+    std::string text = kMixed[row].text;
+    text.pop_back();
+    return object(kMixed[row].level, rank_of(kMixed[row].level), text);
+}
+
+struct JsonCase {
+    const char* name;
+    std::string log;  // the fake dmesg's output; empty: the fixture data/mixed.log
+    Args args;
+    std::vector<Json> objects;
+    std::string err;
+};
+
+void expect_json_case(const JsonCase& c) {
+    support::FakeDmesg dmesg = c.log.empty() ? support::FakeDmesg(mixed_path())
+                                             : support::FakeDmesg(support::FixtureText{c.log});
+    support::ProcessResult r = support::run_ringscan(c.args, dmesg.path());
+    ASSERT_TRUE(r.failure.empty()) << r.failure;
+    EXPECT_EQ(json_lines(r.out), c.objects) << c.name;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << c.name << ": raw ESC in " << r.out;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_EQ(r.status, 0) << c.name;
+}
+
+const std::string kReplacement = "\xef\xbf\xbd";  // U+FFFD in UTF-8
+
+TEST(ConsoleJson, OneObjectPerShownLine) {
+    const std::string e_acute = "\xc3\xa9";
+    std::string accents;
+    for (int i = 0; i < 1500; ++i) accents += e_acute;
+    std::string first_piece, second_piece;  // the cut at byte 2047 falls inside a character
+    for (int i = 0; i < 1023; ++i) first_piece += e_acute;
+    for (int i = 0; i < 476; ++i) second_piece += e_acute;
+    const std::vector<JsonCase> cases = {
+        {"plain lines", "", {"--json", "-n", "3"},
+         {mixed_object(9), mixed_object(10), mixed_object(11)}, ""},
+        {"no summary with a filter", "", {"--json", "--filter", "usb", "-n", "2"},
+         {mixed_object(7), mixed_object(9)}, ""},
+        {"colour codes never", "", {"--color", "always", "--json", "-n", "1"},
+         {mixed_object(11)}, ""},
+        {"nothing shown", "", {"--json", "-n", "0"}, {}, ""},
+        {"self-test line on standard error", "", {"--json", "--selftest"},
+         {mixed_object(7), mixed_object(8), mixed_object(9), mixed_object(10), mixed_object(11)},
+         "selftest: ok (12 kernel lines read)\n"},
+        {"control characters escaped", "evil \x1b]0;title\x07 \x1b[2J warn\ntab\there\r\n",
+         {"--json"},
+         {object("warn", 4, "evil \x1b]0;title\x07 \x1b[2J warn"),
+          object("debug", 7, "tab\there\r")},
+         ""},
+        {"invalid UTF-8 as U+FFFD", "\xff\xfe bad \xc3\x28 warn\nnext " + e_acute + "\nlast",
+         {"--json"},
+         {object("warn", 4, kReplacement + kReplacement + " bad " + kReplacement + "( warn"),
+          object("debug", 7, "next " + e_acute), object("debug", 7, "last")},
+         ""},
+        {"a long line in pieces", accents + " error\n", {"--json"},
+         {object("debug", 7, first_piece + kReplacement),
+          object("err", 3, kReplacement + second_piece + " error")},
+         ""},
+    };
+    for (const JsonCase& c : cases) expect_json_case(c);
+}
+
+TEST(ConsoleJson, NoLogMessagesGoToStandardError) {
+    struct stat st;
+    if (stat("/var/log/kern.log", &st) == 0) GTEST_SKIP() << "/var/log/kern.log exists here";
+    support::FakeDmesg dmesg(support::FixtureText{""});
+    for (const Args& args : {Args{"--json"}, Args{"--json", "--selftest"}}) {
+        support::ProcessResult r = support::run_ringscan(args, dmesg.path());
+        std::string err = kNoLog;
+        if (args.size() == 2) err += "selftest: ok (no log, graceful message)\n";
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, err);
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+// The object written for one line is the library's own serialisation of that object.
+TEST(JsonLine, SameBytesAsTheLibraryWritesForTheObject) {
+    const std::vector<std::string> texts = {
+        "plain\n", "", "\n", "no line end", "quote \" and backslash \\\n",
+        "esc \x1b[31m bell \x07 del \x7f\n", "bad \xff \xc3\x28 cut \xe2\x82",
+        "\xe2\x82\xac euro\n"};
+    for (const std::string& text : texts) {
+        std::string t = text;
+        if (!t.empty() && t.back() == '\n') t.pop_back();
+        LogLine line{text.data(), text.size(), int8_t(text.size() % 8), -1};
+        nlohmann::ordered_json o = {
+            {"level", kLevelNames[line.rank]}, {"rank", int(line.rank)}, {"text", t}};
+        std::string out;
+        append_json_line(line, false, out);
+        EXPECT_EQ(out, o.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
+        for (int8_t kernel : {int8_t(-1), int8_t(0), int8_t(4)}) {
+            line.kernel_rank = kernel;
+            o["kernel_level"] = kernel < 0 ? Json(nullptr) : Json(kLevelNames[kernel]);
+            out.clear();
+            append_json_line(line, true, out);
+            EXPECT_EQ(out, o.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
+        }
+    }
+}
+
+}  // namespace
