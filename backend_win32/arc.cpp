@@ -1,6 +1,7 @@
-// Arcs, pies, chords and polygons.
+// Arcs, pies, chords and polygons; the outline of a partial arc comes from arc_pixels.cpp.
 #include "backend_win32/internal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -22,32 +23,62 @@ bool arc_points(int x, int y, int width, int height, int angle1, int angle2, POI
     double e = (angle1 + double(angle2)) / 64.0 * pi / 180.0;
     start = POINT{nearest(cx + std::cos(s) * rx), nearest(cy - std::sin(s) * ry)};
     end = POINT{nearest(cx + std::cos(e) * rx), nearest(cy - std::sin(e) * ry)};
-    if (end.x != start.x || end.y != start.y || angle2 == 0) return false;
+    // An arc that comes back to its start pixel after most of a turn is nearly whole, not tiny.
+    bool tiny = angle2 != 0 && std::abs(angle2) < kFullCircle / 2;
+    if (end.x != start.x || end.y != start.y || !tiny) return false;
     end.x = start.x + 1;  // equal points would ask GDI for the whole ellipse
     return true;
 }
 
-enum class ArcShape { outline, pie, chord };
+static bool neighbours(POINT a, POINT b) {
+    return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1;
+}
+
+// Each run of neighbouring pixels becomes a polyline in the GC's pen, so that its width, dashes
+// and raster op apply; GDI leaves out a polyline's last point, which gets a segment of its own.
+static void draw_pixels(HDC dc, const std::vector<POINT>& pts) {
+    size_t begin = 0;
+    for (size_t i = 1; i <= pts.size(); ++i) {
+        if (i < pts.size() && neighbours(pts[i - 1], pts[i])) continue;
+        if (i - begin > 1) Polyline(dc, &pts[begin], int(i - begin));
+        MoveToEx(dc, pts[i - 1].x, pts[i - 1].y, nullptr);
+        LineTo(dc, pts[i - 1].x + 1, pts[i - 1].y);
+        begin = i;
+    }
+}
+
+static void draw_outline(const Applied& a, const DrawableImpl& d, const _XGC& gc, int x, int y,
+                         unsigned w, unsigned h, int angle1, int angle2) {
+    if (std::abs(angle2) >= kFullCircle) {
+        Ellipse(a.dc, x, y, x + int(w) + 1, y + int(h) + 1);  // GDI leaves out right and bottom
+        return;
+    }
+    LONG margin = std::clamp(gc.line_width, 1, 0xffff) + 1;  // a wide pen reaches in from outside
+    RECT area{-margin, -margin, d.width + margin, d.height + margin};
+    draw_pixels(a.dc, arc_pixels(x, y, w, h, angle1, angle2, area));
+}
+
+enum class ArcShape { pie, chord };
 
 // GDI runs counter-clockwise from start to end, X's direction for positive angles; a negative
 // extent swaps the points so the same part of the ellipse is drawn.
-static void draw_arc(HDC dc, COLORREF colour, int x, int y, int w, int h, int angle1, int angle2,
+static void fill_arc(HDC dc, COLORREF colour, int x, int y, int w, int h, int angle1, int angle2,
                      ArcShape shape) {
     RECT b{x, y, x + w + 1, y + h + 1};  // GDI leaves out the right and bottom edges
-    if (std::abs(angle2) >= kFullCircle) {
-        Ellipse(dc, b.left, b.top, b.right, b.bottom);
-        return;
-    }
     POINT s, e;
-    if (arc_points(x, y, w, h, angle1, angle2, s, e)) {
+    bool tiny = arc_points(x, y, w, h, angle1, angle2, s, e);
+    if (tiny) {
         // Shorter than a pixel. GDI takes end points whose ellipse pixels coincide for the
         // whole ellipse, and the neighbour to the right does that for most starts; X shows a dot.
         set_pixel(dc, s.x, s.y, colour);
         return;
     }
+    if (std::abs(angle2) >= kFullCircle || (s.x == e.x && s.y == e.y)) {
+        Ellipse(dc, b.left, b.top, b.right, b.bottom);  // whole, or short of it by under a pixel
+        return;
+    }
     if (angle2 < 0) std::swap(s, e);
-    if (shape == ArcShape::outline) Arc(dc, b.left, b.top, b.right, b.bottom, s.x, s.y, e.x, e.y);
-    else if (shape == ArcShape::pie) Pie(dc, b.left, b.top, b.right, b.bottom, s.x, s.y, e.x, e.y);
+    if (shape == ArcShape::pie) Pie(dc, b.left, b.top, b.right, b.bottom, s.x, s.y, e.x, e.y);
     else Chord(dc, b.left, b.top, b.right, b.bottom, s.x, s.y, e.x, e.y);
 }
 
@@ -64,8 +95,7 @@ int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width, unsi
     _XGC* g;
     if (!resolve(d, gc, target, g)) return 0;
     Applied a = apply_gc(*target, *g, true);
-    COLORREF c = colorref(g->foreground);
-    draw_arc(a.dc, c, x, y, int(width), int(height), angle1, angle2, ArcShape::outline);
+    draw_outline(a, *target, *g, x, y, width, height, angle1, angle2);
     return 1;
 }
 
@@ -78,7 +108,7 @@ int XFillArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width, unsi
     Applied a = apply_gc(*target, *g, false);
     ArcShape shape = g->arc_mode ? ArcShape::pie : ArcShape::chord;
     COLORREF c = colorref(g->foreground);
-    draw_arc(a.dc, c, x, y, int(width), int(height), angle1, angle2, shape);
+    fill_arc(a.dc, c, x, y, int(width), int(height), angle1, angle2, shape);
     return 1;
 }
 

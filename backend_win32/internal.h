@@ -7,8 +7,8 @@
 //  - display.cpp (open, close, screen queries, flush, lock), window.cpp, clear.cpp,
 //    drawable.cpp (drawable_at, make_dib, resize_dib, present), pixmap.cpp, gc.cpp (resolve),
 //    apply_gc.cpp (apply_gc, Applied), draw.cpp (set_pixel, absolute_points), arc.cpp
-//    (arc_points), image.cpp, colour.cpp, font.cpp (widen, map_font_name), text.cpp,
-//    event_queue.cpp (enqueue, pump_messages), wnd_proc.cpp (window class, wnd_proc with its
+//    (arc_points), arc_pixels.cpp, image.cpp, colour.cpp, font.cpp (widen, map_font_name),
+//    text.cpp, event_queue.cpp (enqueue, pump_messages), wnd_proc.cpp (window class, wnd_proc with its
 //    WM_PAINT and WM_SIZE rows).
 //  - message_translate.cpp defines bk_win32_translate_message; atoms, keyboard, colour names,
 //    children and the event calls live in their own files.
@@ -140,10 +140,15 @@ Applied apply_gc(DrawableImpl& d, const _XGC& gc, bool outline);
 // nothing may be drawn: bad id, no back buffer, or no GC.
 bool resolve(Drawable id, GC gc, DrawableImpl*& d, _XGC*& g);
 
-// End points of an X arc for GDI's Arc, Pie and Chord (angles in 64ths of a degree). True when
-// the end landed on the start and was moved one pixel to the right.
+// End points of an X arc for GDI's Pie and Chord (angles in 64ths of a degree). True for a tiny
+// arc, one under half a turn whose end landed on its start: the end was moved one pixel right.
 bool arc_points(int x, int y, int width, int height, int angle1, int angle2, POINT& start,
                 POINT& end);
+
+// The pixels of a one-pixel-wide X arc of less than a turn that lie inside area, in order from
+// the start (the lower angle for a negative extent); the start pixel is always among them.
+std::vector<POINT> arc_pixels(int x, int y, unsigned width, unsigned height, int angle1,
+                              int angle2, const RECT& area);
 
 // Points of XDrawLines and XFillPolygon made absolute (CoordModePrevious: each point after the
 // first is relative to the one before).

@@ -88,6 +88,11 @@ TEST(Win32AppWindow, ScreenshotShowsTheFormOnWhiteOrTheThemedBackground) {
         EXPECT_EQ(image.pixel(2, 2), c.background);        // outside the form's controls
         EXPECT_EQ(image.pixel(757, 557), c.background);
         EXPECT_GT(count_pixels_unlike(image, c.background), 5000u);  // the form is drawn
+        if (c.extra.empty()) {
+            // The flat form's rounded corners meet their side lines ("Show log" at 20,132).
+            EXPECT_NE(image.pixel(20, 149), c.background);
+            EXPECT_EQ(image.pixel(20, 137), image.pixel(20, 149));
+        }
     }
 }
 

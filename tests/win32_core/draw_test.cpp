@@ -8,27 +8,12 @@ namespace {
 constexpr uint32_t kInk = 0xff8040;  // distinct bytes: a red/blue swap would show
 constexpr int kW = 40, kH = 30;
 
-class DrawTest : public BackendTest {
+class DrawTest : public CanvasTest {
 protected:
-    void SetUp() override {
-        BackendTest::SetUp();
-        pm = canvas(kW, kH, 0);
-        gc = XCreateGC(dpy, pm, 0, nullptr);
-        XSetForeground(dpy, gc, kInk);
-    }
-    void clear(uint32_t pixel = 0) {
-        GC g = XCreateGC(dpy, pm, 0, nullptr);
-        XSetForeground(dpy, g, pixel);
-        XFillRectangle(dpy, pm, g, 0, 0, kW, kH);
-        XFreeGC(dpy, g);
-    }
+    DrawTest() : CanvasTest(kW, kH, kInk) {}
     std::string diff(const std::function<bool(int, int)>& expect) {
         return mismatches(pm, kW, kH, kInk, expect);
     }
-    int inked() { return count(pm, kW, kH, kInk); }
-
-    Pixmap pm = 0;
-    GC gc = nullptr;
 };
 
 TEST_F(DrawTest, RectangleOutlineCoversOneMorePixelEachWayThanTheFill) {

@@ -66,3 +66,30 @@ protected:
 
     Display* dpy = nullptr;
 };
+
+// A w x h pixmap cleared to 0 and a GC that draws in ink, for the drawing tests.
+class CanvasTest : public BackendTest {
+protected:
+    CanvasTest(int w, int h, uint32_t ink) : w_(w), h_(h), ink_(ink) {}
+    void SetUp() override {
+        BackendTest::SetUp();
+        pm = canvas(w_, h_, 0);
+        gc = XCreateGC(dpy, pm, 0, nullptr);
+        XSetForeground(dpy, gc, ink_);
+    }
+    // Fills the whole pixmap with pixel through a GC of its own, leaving gc as it was.
+    void clear(uint32_t pixel = 0) {
+        GC g = XCreateGC(dpy, pm, 0, nullptr);
+        XSetForeground(dpy, g, pixel);
+        XFillRectangle(dpy, pm, g, 0, 0, unsigned(w_), unsigned(h_));
+        XFreeGC(dpy, g);
+    }
+    int inked() { return count(pm, w_, h_, ink_); }
+
+    Pixmap pm = 0;
+    GC gc = nullptr;
+
+private:
+    int w_, h_;
+    uint32_t ink_;
+};

@@ -1,0 +1,65 @@
+// The backend's arcs held to libX11's figures (tests/support/arc_figures.h): near-whole arcs
+// draw nearly the whole ellipse, and partial arcs reach both of their end pixels.
+#include "tests/win32_core/win32_core_support.h"
+
+#include <cstdlib>
+
+#include "tests/support/arc_figures.h"
+
+namespace {
+
+constexpr uint32_t kInk = 0xffffff;
+constexpr int kSize = 60;
+
+class ArcTest : public CanvasTest {
+protected:
+    ArcTest() : CanvasTest(kSize, kSize, kInk) {}
+    // Pixels set by XDrawArc or XFillArc with the case's arguments on a cleared canvas.
+    int drawn(const arc_figures::Case& c, bool fill) {
+        clear();
+        auto draw = fill ? XFillArc : XDrawArc;
+        EXPECT_EQ(draw(dpy, pm, gc, c.x, c.y, unsigned(c.width), unsigned(c.height), c.angle1,
+                       c.angle2),
+                  1);
+        return inked();
+    }
+};
+
+TEST_F(ArcTest, OutlinesSetLibX11sPixelCountAndEndPixels) {
+    for (const arc_figures::Case& c : arc_figures::cases()) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(drawn(c, false), c.outline);
+        for (const arc_figures::Pixel& p : c.ends)
+            EXPECT_EQ(pixel_at(pm, p.x, p.y), kInk) << p.x << "," << p.y;
+    }
+}
+
+// GDI's pen outlines a filled pie as well, so its fills run about one pixel wider than X's;
+// near-whole ellipses are held to within 8 percent of libX11's count.
+TEST_F(ArcTest, NearlyWholeFillsCoverNearlyTheWholeEllipse) {
+    for (const arc_figures::Case& c : arc_figures::cases()) {
+        if (std::abs(c.angle2) < 180 * 64) continue;
+        SCOPED_TRACE(c.what);
+        int n = drawn(c, true);
+        EXPECT_GE(n, c.fill);
+        EXPECT_LE(n, c.fill * 108 / 100);
+    }
+}
+
+// The raster op reaches the arc's pixels: two XOR outlines cancel, end pixels included.
+TEST_F(ArcTest, XorOutlineDrawnTwiceLeavesNothing) {
+    clear();
+    XSetFunction(dpy, gc, GXxor);
+    for (int i = 0; i < 2; ++i) XDrawArc(dpy, pm, gc, 4, 4, 12, 12, 5760, 5760);
+    EXPECT_EQ(inked(), 0);
+}
+
+// Only the part inside the drawable costs anything: an ellipse far larger than the pixmap.
+TEST_F(ArcTest, HugeArcDrawsItsVisiblePartAtOnce) {
+    clear();
+    EXPECT_EQ(XDrawArc(dpy, pm, gc, 0, 0, 4000000000u, 4000000000u, 0, 5760), 1);
+    EXPECT_EQ(XDrawArc(dpy, pm, gc, -40, 10, 100, 2000000000u, 0, 23000), 1);
+    EXPECT_GT(inked(), 0);
+}
+
+}  // namespace

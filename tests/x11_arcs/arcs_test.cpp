@@ -1,0 +1,65 @@
+// The figures of tests/support/arc_figures.h as libX11 draws them on the test's Xvfb.
+#include "tests/support/xvfb.h"
+
+#include "tests/support/arc_figures.h"
+
+namespace {
+
+constexpr int kSize = 60;
+
+class X11Arcs : public support::XvfbTest {
+protected:
+    void SetUp() override
+    {
+        support::XvfbTest::SetUp();
+        int screen = DefaultScreen(dpy);
+        pm = XCreatePixmap(dpy, RootWindow(dpy, screen), kSize, kSize, DefaultDepth(dpy, screen));
+        gc = XCreateGC(dpy, pm, 0, nullptr);
+    }
+    void TearDown() override
+    {
+        XFreeGC(dpy, gc);
+        XFreePixmap(dpy, pm);
+    }
+    void clear()
+    {
+        XSetForeground(dpy, gc, 0);
+        XFillRectangle(dpy, pm, gc, 0, 0, kSize, kSize);
+        XSetForeground(dpy, gc, 0xffffff);
+    }
+    support::RgbImage image()
+    {
+        support::RgbImage img;
+        std::string err;
+        EXPECT_TRUE(support::read_rgb(dpy, pm, 0, 0, kSize, kSize, img, err)) << err;
+        return img;
+    }
+    static int inked(const support::RgbImage& img)
+    {
+        int n = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) n += img.pixel(x, y) != 0;
+        return n;
+    }
+
+    Pixmap pm = 0;
+    GC gc = nullptr;
+};
+
+TEST_F(X11Arcs, DrawAndFillAsTheTableSays)
+{
+    for (const arc_figures::Case& c : arc_figures::cases()) {
+        SCOPED_TRACE(c.what);
+        clear();
+        XDrawArc(dpy, pm, gc, c.x, c.y, unsigned(c.width), unsigned(c.height), c.angle1, c.angle2);
+        support::RgbImage outline = image();
+        EXPECT_EQ(inked(outline), c.outline);
+        for (const arc_figures::Pixel& p : c.ends)
+            EXPECT_NE(outline.pixel(p.x, p.y), 0u) << p.x << "," << p.y;
+        clear();
+        XFillArc(dpy, pm, gc, c.x, c.y, unsigned(c.width), unsigned(c.height), c.angle1, c.angle2);
+        EXPECT_EQ(inked(image()), c.fill);
+    }
+}
+
+}  // namespace
