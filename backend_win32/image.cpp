@@ -1,6 +1,8 @@
 // Client-side images: 32-bit words holding X pixels, or 1 bit per pixel, least significant first.
 #include "backend_win32/internal.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,11 +27,36 @@ static void set_masks(XImage* image) {
     image->blue_mask = 0x0000ff;
 }
 
+// The part of a w x h rectangle at (x, y) that lies inside a drawable, in its coordinates;
+// empty (x0 >= x1 or y0 >= y1) when they do not meet. 64-bit, so no size overflows.
+struct Overlap {
+    int64_t x0, y0, x1, y1;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+static Overlap overlap(const DrawableImpl& d, int x, int y, unsigned width, unsigned height) {
+    return Overlap{std::max<int64_t>(x, 0), std::max<int64_t>(y, 0),
+                   std::min<int64_t>(int64_t(x) + width, d.width),
+                   std::min<int64_t>(int64_t(y) + height, d.height)};
+}
+
+// Bytes in a row and in the whole image; false when either does not fit the int fields of an
+// XImage (a row of 4 * 0x40000001 bytes would otherwise wrap round to 4).
+static bool image_bytes(unsigned width, unsigned height, int bits_per_pixel, int64_t& row,
+                        int64_t& total) {
+    if (width > unsigned(INT_MAX) || height > unsigned(INT_MAX)) return false;
+    row = bits_per_pixel == 1 ? (int64_t(width) + 7) / 8 : 4 * int64_t(width);
+    total = row * int64_t(height);
+    return row <= INT_MAX && total <= INT_MAX;
+}
+
 static XImage* read_pixels(const DrawableImpl& d, int x, int y, unsigned width, unsigned height,
                            int format) {
+    int64_t row, total;
+    if (!image_bytes(width, height, 32, row, total)) return nullptr;
     XImage* image = static_cast<XImage*>(std::calloc(1, sizeof(XImage)));
     if (!image) return nullptr;
-    image->data = static_cast<char*>(std::malloc(4 * size_t(width) * height));
+    image->data = static_cast<char*>(std::calloc(size_t(total ? total : 1), 1));  // 0 outside
     if (!image->data) {
         std::free(image);
         return nullptr;
@@ -38,40 +65,46 @@ static XImage* read_pixels(const DrawableImpl& d, int x, int y, unsigned width, 
     image->height = int(height);
     image->format = format;
     image->depth = image->bits_per_pixel = image->bitmap_unit = image->bitmap_pad = 32;
-    image->bytes_per_line = int(4 * width);
+    image->bytes_per_line = int(row);
     image->byte_order = image->bitmap_bit_order = LSBFirst;
     set_masks(image);
-    uint32_t* out = reinterpret_cast<uint32_t*>(image->data);
-    for (int64_t j = 0; j < int64_t(height); ++j)
-        for (int64_t i = 0; i < int64_t(width); ++i) {
-            int64_t sx = x + i, sy = y + j;
-            bool in = sx >= 0 && sy >= 0 && sx < d.width && sy < d.height;
-            out[j * width + i] = in ? d.pixels[sy * d.width + sx] : 0;  // 0 outside the drawable
-        }
+    Overlap o = overlap(d, x, y, width, height);
+    for (int64_t sy = o.y0; !o.empty() && sy < o.y1; ++sy)
+        std::memcpy(image->data + (sy - y) * row + (o.x0 - x) * 4, d.pixels + sy * d.width + o.x0,
+                    size_t(o.x1 - o.x0) * 4);
     return image;
 }
 
-// Writes the image's rectangle straight into the back buffer, clipped to it.
-static void write_direct(DrawableImpl& d, XImage* image, int src_x, int src_y, int dest_x,
-                         int dest_y, unsigned width, unsigned height) {
-    for (int64_t i = 0; i < int64_t(height); ++i)
-        for (int64_t j = 0; j < int64_t(width); ++j) {
-            int64_t dx = dest_x + j, dy = dest_y + i;
-            if (dx < 0 || dy < 0 || dx >= d.width || dy >= d.height) continue;
-            unsigned long value = XGetPixel(image, int(src_x + j), int(src_y + i));
-            d.pixels[dy * d.width + dx] = uint32_t(value);
-        }
+// The image pixel at a 64-bit position: 0 outside the image, as XGetPixel gives.
+static uint32_t source_pixel(XImage* image, int64_t x, int64_t y) {
+    if (x < 0 || y < 0 || x >= image->width || y >= image->height) return 0;
+    return uint32_t(XGetPixel(image, int(x), int(y)));
 }
 
-// Goes through a temporary back buffer and BitBlt so that GDI applies the GC's clip region.
+// Writes the image's rectangle straight into the back buffer, visiting only the part inside it.
+static void write_direct(DrawableImpl& d, XImage* image, int src_x, int src_y, int dest_x,
+                         int dest_y, unsigned width, unsigned height) {
+    Overlap o = overlap(d, dest_x, dest_y, width, height);
+    for (int64_t dy = o.y0; !o.empty() && dy < o.y1; ++dy)
+        for (int64_t dx = o.x0; dx < o.x1; ++dx)
+            d.pixels[dy * d.width + dx] =
+                source_pixel(image, src_x + (dx - dest_x), src_y + (dy - dest_y));
+}
+
+// Goes through a temporary back buffer and BitBlt so that GDI applies the GC's clip region. The
+// buffer covers only the part of the rectangle inside the drawable.
 static int write_clipped(DrawableImpl& d, const _XGC& gc, XImage* image, int src_x, int src_y,
                          int dest_x, int dest_y, unsigned width, unsigned height) {
+    Overlap o = overlap(d, dest_x, dest_y, width, height);
+    if (o.empty()) return 1;
     DrawableImpl tmp;
-    if (!make_dib(tmp, int(width), int(height))) return 0;
-    write_direct(tmp, image, src_x, src_y, 0, 0, width, height);
+    int w = int(o.x1 - o.x0), h = int(o.y1 - o.y0);
+    if (!make_dib(tmp, w, h)) return 0;
+    write_direct(tmp, image, int(src_x + (o.x0 - dest_x)), int(src_y + (o.y0 - dest_y)), 0, 0,
+                 unsigned(w), unsigned(h));
     {
         Applied a = apply_gc(d, gc, false);
-        BitBlt(a.dc, dest_x, dest_y, int(width), int(height), tmp.dc, 0, 0, SRCCOPY);
+        BitBlt(a.dc, int(o.x0), int(o.y0), w, h, tmp.dc, 0, 0, SRCCOPY);
     }
     free_dib(tmp);
     return 1;
@@ -86,6 +119,9 @@ extern "C" {
 XImage* XCreateImage(Display*, Visual*, unsigned int depth, int format, int offset, char* data,
                      unsigned int width, unsigned int height, int bitmap_pad,
                      int bytes_per_line) {
+    int64_t row, total;
+    if (!image_bytes(width, height, depth < 2 ? 1 : 32, row, total) || bytes_per_line < 0)
+        return nullptr;
     XImage* image = static_cast<XImage*>(std::calloc(1, sizeof(XImage)));
     if (!image) return nullptr;
     image->width = int(width);
@@ -98,8 +134,7 @@ XImage* XCreateImage(Display*, Visual*, unsigned int depth, int format, int offs
     image->bitmap_pad = bitmap_pad ? bitmap_pad : 32;
     image->byte_order = image->bitmap_bit_order = LSBFirst;
     image->bits_per_pixel = depth < 2 ? 1 : 32;
-    if (bytes_per_line) image->bytes_per_line = bytes_per_line;
-    else image->bytes_per_line = depth < 2 ? int((width + 7) / 8) : int(4 * width);
+    image->bytes_per_line = bytes_per_line ? bytes_per_line : int(row);
     set_masks(image);
     return image;
 }

@@ -118,6 +118,60 @@ TEST_F(ImageTest, PixelAccessOutsideOrWithoutDataGivesZero) {
     XDestroyImage(empty);
 }
 
+// Requests far larger than the drawable cost only the part inside it (these once took 219 ms
+// and, near 65535 x 65535, hung), and still write 0 wherever the image has no pixel.
+TEST_F(ImageTest, HugePutImageWritesOnlyTheDrawablesPart) {
+    XImage* img = solid_image(dpy, 1, 1, 0xabcdef);
+    GC clipped = XCreateGC(dpy, 1, 0, nullptr);
+    XRectangle r{0, 0, 4, 4};
+    XSetClipRectangles(dpy, clipped, 0, 0, &r, 1, Unsorted);
+    const struct {
+        unsigned size;
+        GC gc;
+    } cases[] = {{16000, nullptr}, {65535, nullptr}, {0xffffffffu, nullptr}, {65535, clipped}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        Pixmap pm = canvas(10, 10, 0x777777);
+        EXPECT_EQ(XPutImage(dpy, pm, c.gc, img, 0, 0, 0, 0, c.size, c.size), 1);
+        uint32_t rest = c.gc ? 0x777777u : 0u;  // the clip keeps the area outside 4 x 4
+        EXPECT_EQ(pixel_at(pm, 0, 0), 0xabcdefu);
+        EXPECT_EQ(pixel_at(pm, 3, 3), 0u);
+        EXPECT_EQ(pixel_at(pm, 9, 9), rest);
+        EXPECT_EQ(XPutImage(dpy, pm, c.gc, img, 0, 0, -int(c.size / 2), 5, c.size, c.size), 1);
+    }
+    XFreeGC(dpy, clipped);
+    XDestroyImage(img);
+}
+
+TEST_F(ImageTest, SizesWhoseByteCountDoesNotFitAreRefused) {
+    Pixmap pm = canvas(10, 10, 0x112233);
+    const struct {
+        unsigned width, height;
+    } too_big[] = {{0x40000001u, 1}, {0x80000000u, 1}, {0xffffffffu, 0xffffffffu}, {1, 0x80000000u},
+                   {100000, 100000}};
+    for (const auto& c : too_big) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(XCreateImage(dpy, nullptr, 32, ZPixmap, 0, nullptr, c.width, c.height, 32, 0),
+                  nullptr);
+        EXPECT_EQ(XGetImage(dpy, pm, 0, 0, c.width, c.height, AllPlanes, ZPixmap), nullptr);
+    }
+    EXPECT_EQ(XCreateImage(dpy, nullptr, 1, XYBitmap, 0, nullptr, 0xffffffffu, 1, 0, 0), nullptr);
+    EXPECT_EQ(XCreateImage(dpy, nullptr, 32, ZPixmap, 0, nullptr, 3, 3, 32, -12), nullptr);
+    // The largest row that fits is still served: 4 x 0x1fffffff bytes.
+    XImage* wide = XCreateImage(dpy, nullptr, 32, ZPixmap, 0, nullptr, 0x1fffffffu, 1, 32, 0);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->bytes_per_line, 0x7ffffffc);
+    XDestroyImage(wide);
+    XImage* row = XGetImage(dpy, pm, -5, 9, 20000, 1, AllPlanes, ZPixmap);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->bytes_per_line, 80000);
+    EXPECT_EQ(XGetPixel(row, 4, 0), 0u);
+    EXPECT_EQ(XGetPixel(row, 5, 0), 0x112233u);
+    EXPECT_EQ(XGetPixel(row, 14, 0), 0x112233u);
+    EXPECT_EQ(XGetPixel(row, 15, 0), 0u);
+    XDestroyImage(row);
+}
+
 TEST_F(ImageTest, ColoursPackIntoPixelsAndBack) {
     XColor c{};
     c.red = 0xffff;
