@@ -200,6 +200,7 @@ void run_selection(const AppOptions& app, Result& r) {
     sel.filter = app.filter;
     KernelLog log;
     read_kernel_log(sel, log);
+    r.errors.insert(r.errors.end(), log.errors.begin(), log.errors.end());
     const OutputMode mode = output_mode_of(app);
     if (log.total == 0) {
         say(mode, kNoLog, r);

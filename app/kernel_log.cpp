@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "app/log_select.h"
+#include "app/result.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -183,11 +185,18 @@ std::FILE* open_command(const char* command) {
 #endif
 }
 
-void close_command(std::FILE* p) {
+// Closes the command and returns its exit status (128 + the signal number when a signal ended
+// it), or 0 when there is none to tell.
+int close_command(std::FILE* p) {
 #ifdef _WIN32
+    // Windows has no dmesg: the shell's status there says nothing about a kernel log.
     _pclose(p);
+    return 0;
 #else
-    pclose(p);
+    int status = pclose(p);
+    if (status == -1) return 0;
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 0;
 #endif
 }
 
@@ -197,7 +206,13 @@ void read_kernel_log(const LogSelection& sel, KernelLog& log) {
     Selector selector{sel, log};
     if (std::FILE* p = open_command("dmesg --time-format=iso 2>/dev/null || dmesg 2>/dev/null")) {
         read_stream(p, selector);
-        close_command(p);
+        int status = close_command(p);
+        // dmesg's own reason went to /dev/null; a refused kernel buffer must not pass for an
+        // empty one.
+        if (log.total == 0 && status != 0)
+            log.errors.push_back(fmt("ringscan: dmesg failed with status %d; reading the kernel "
+                                     "log may need root or CAP_SYSLOG",
+                                     status));
     }
     if (log.total == 0) {
         if (std::FILE* f = std::fopen("/var/log/kern.log", "r")) {

@@ -50,8 +50,10 @@ struct KernelLog {
     size_t kept = 0;              // pieces that passed the level and word filters
     std::vector<LogLine> shown;   // the last min(tail, kept) kept pieces, oldest first
     KeptLines store;              // owns the text that `shown` points into
+    std::vector<std::string> errors;  // why the log may be missing, as full messages
 };
 
 // Reads the output of the dmesg command line (else /var/log/kern.log) in pieces of at most 2047
-// bytes, each ending at its line end, and selects from them. A log that cannot be read is empty.
+// bytes, each ending at its line end, and selects from them. A log that cannot be read is empty;
+// a dmesg that printed nothing and failed adds a line to `errors`.
 void read_kernel_log(const LogSelection& sel, KernelLog& log);

@@ -91,16 +91,59 @@ bool kern_log_exists() {
     return stat("/var/log/kern.log", &st) == 0;
 }
 
+std::string dmesg_failed(int status) {
+    return fmt("ringscan: dmesg failed with status %d; reading the kernel log may need root or "
+               "CAP_SYSLOG\n",
+               status);
+}
+
+// A dmesg that ends at once is no log; when it also failed (as a refused kernel buffer makes
+// it), its status is told on standard error. Message and status stay those of no log.
 TEST(FaultDmesg, ADmesgThatEndsAtOnceMeansNoLog) {
     if (kern_log_exists()) GTEST_SKIP() << "this machine has /var/log/kern.log to fall back on";
-    for (const char* body : {"exit 0", "exit 1", "kill -9 $$"}) {
-        SCOPED_TRACE(body);
-        ScriptDmesg dmesg(body);
+    const struct {
+        const char* body;
+        std::string err;
+    } cases[] = {
+        {"exit 0", ""},
+        {"exit 1", dmesg_failed(1)},
+        {"echo 'dmesg: read kernel buffer failed: Operation not permitted' >&2; exit 1",
+         dmesg_failed(1)},
+        {"kill -9 $$", dmesg_failed(137)},  // the shell running the command line reports 128 + 9
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        ScriptDmesg dmesg(c.body);
         support::ProcessResult r = support::run_ringscan({"--selftest"}, dmesg.dir.path);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, std::string(kNoLog) + "selftest: ok (no log, graceful message)\n");
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err, c.err);
+        r = support::run_ringscan({"-n", "3"}, dmesg.dir.path);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, kNoLog);
+        EXPECT_EQ(r.err, c.err);
     }
+}
+
+// Only a dmesg that printed nothing is reported: lines before a failure are the log.
+TEST(FaultDmesg, AFailedDmesgWithOutputIsTheLog) {
+    ScriptDmesg dmesg("echo 'usb 1-1: error -71'; exit 1");
+    support::ProcessResult r = support::run_ringscan({"--color", "never"}, dmesg.dir.path);
+    EXPECT_EQ(r.status, 0);
+    // Both command lines run, so the line comes twice.
+    EXPECT_EQ(r.out, "kernel log: 2 line(s) shown of 2 total\n[err] usb 1-1: error -71\n"
+                     "[err] usb 1-1: error -71\n");
+    EXPECT_EQ(r.err, "");
+}
+
+// With --json the failure comes first on standard error, then the no-log message.
+TEST(FaultDmesg, AFailedDmesgUnderJson) {
+    if (kern_log_exists()) GTEST_SKIP() << "this machine has /var/log/kern.log to fall back on";
+    ScriptDmesg dmesg("exit 1");
+    support::ProcessResult r = support::run_ringscan({"--json"}, dmesg.dir.path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, dmesg_failed(1) + kNoLog);
 }
 
 }  // namespace
