@@ -31,7 +31,11 @@ std::vector<LineColour> level_colours(const std::string& view) {
     return colours;
 }
 
-void show_in_view(const std::string& view) { g_view->set_text(view, level_colours(view)); }
+// The newest lines in view, as a tail shows them.
+void show_in_view(const std::string& view) {
+    g_view->set_text(view, level_colours(view));
+    g_view->show_end();
+}
 
 }  // namespace
 

@@ -37,7 +37,7 @@ void on_key_press(XKeyEvent ev) {
             draw_all();
             return;
         }
-    if (g_view->on_key(keysym, buf)) draw_all();
+    if (g_view->on_key(keysym, buf, ev.state)) draw_all();
 }
 
 bool offer_press(int x, int y, unsigned button) {

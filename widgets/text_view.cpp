@@ -132,7 +132,21 @@ void GtkTextView::set_text(const std::string& s, std::vector<LineColour> colours
     line_colours = std::move(colours);
 }
 
+void GtkTextView::show_end() {
+    cursor = length(*this);
+    ensure_cursor_visible();
+}
+
+void GtkTextView::scroll_by(int rows) {
+    TextRows all;
+    build_lines(all);
+    int last_top = std::max(static_cast<int>(all.size()) - visible_rows(), 0);
+    top_row = std::clamp(top_row + rows, 0, last_top);
+}
+
 namespace {
+
+constexpr int kWheelRows = 3;
 
 // Start of the hard line holding `pos`, and its end (the next line break or the text's end).
 int line_start(const std::string& t, int pos) {
@@ -206,13 +220,23 @@ bool page(GtkTextView& v, int dir) {
     return true;
 }
 
+// Home and End: the hard line's ends, or with Control the text's.
+bool home_end(GtkTextView& v, bool end, unsigned state) {
+    if (state & ControlMask) return moved(v, end ? length(v) : 0);
+    return moved(v, end ? line_end(v.text, v.cursor) : line_start(v.text, v.cursor));
+}
+
 bool is_enter(unsigned long keysym) { return (keysym & ~0x80UL) == XK_Return; }
 
 }  // namespace
 
 bool GtkTextView::on_button_press(int x, int y, unsigned button) {
-    if (!visible || !control_hit(*this, x, y)) return false;
-    if (!enabled || button != 1) return false;
+    if (!visible || !control_hit(*this, x, y) || !enabled) return false;
+    if (button == 4 || button == 5) {
+        scroll_by(button == 4 ? -kWheelRows : kWheelRows);
+        return true;
+    }
+    if (button != 1) return false;
     focused = true;
     caret_on = true;
     SStyle style = widget_style(*this);
@@ -231,15 +255,15 @@ bool GtkTextView::on_button_press(int x, int y, unsigned button) {
     return true;
 }
 
-bool GtkTextView::on_key(unsigned long keysym, const char* typed) {
+bool GtkTextView::on_key(unsigned long keysym, const char* typed, unsigned state) {
     if (!focused || !enabled) return false;
     caret_on = true;
     cursor = std::clamp(cursor, 0, length(*this));
     switch (keysym) {
     case XK_Left: return moved(*this, std::max(cursor - 1, 0));
     case XK_Right: return moved(*this, std::min(cursor + 1, length(*this)));
-    case XK_Home: return moved(*this, line_start(text, cursor));
-    case XK_End: return moved(*this, line_end(text, cursor));
+    case XK_Home: return home_end(*this, false, state);
+    case XK_End: return home_end(*this, true, state);
     case XK_Up: return move_line(*this, -1);
     case XK_Down: return move_line(*this, +1);
     case XK_Page_Up: return page(*this, -1);

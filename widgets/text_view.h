@@ -45,12 +45,20 @@ struct GtkTextView : GtkWidget {
     int visible_rows() const;
     int pad_px() const;
     void ensure_cursor_visible();
+    // Buttons 4 and 5 (the wheel) scroll by three rows; button 1 places the cursor.
     bool on_button_press(int x, int y, unsigned button);
-    bool on_key(unsigned long keysym, const char* typed);
+    // `state` holds the modifiers of the key event (ControlMask: Home and End go to the first and
+    // the last line).
+    bool on_key(unsigned long keysym, const char* typed, unsigned state = 0);
     void draw();
     void set_text(const std::string& s);
     // The text with a colour for each of its hard lines, as its owner classified them.
     void set_text(const std::string& s, std::vector<LineColour> colours);
+    // Moves the cursor to the end of the text and scrolls until its row is in view, as a tail
+    // shows its newest lines.
+    void show_end();
+    // Moves the first visible row by `rows`, within the text's rows; the cursor stays.
+    void scroll_by(int rows);
 };
 
 // Index of the row holding `cursor`: the first whose range includes it, else the last.

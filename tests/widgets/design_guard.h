@@ -24,12 +24,15 @@ private:
     xf::Design saved_;
 };
 
-// Builds a key list: a keysym with no text, or typed text whose keysym is its first byte.
+// Builds a key list: a keysym with no text, or typed text whose keysym is its first byte; `state`
+// holds the modifiers (ShiftMask, ControlMask).
 struct Key {
     unsigned long sym;
     const char* text;
+    unsigned state = 0;
 };
 inline Key sym(unsigned long s) { return Key{s, ""}; }
+inline Key ctrl(unsigned long s) { return Key{s, "", ControlMask}; }
 inline Key typed(const char* t) { return Key{static_cast<unsigned char>(t[0]), t}; }
 
 }  // namespace widgets_test

@@ -10,6 +10,7 @@
 namespace {
 
 using widgets_test::DesignGuard;
+using widgets_test::ctrl;
 using widgets_test::Key;
 using widgets_test::sym;
 using widgets_test::typed;
@@ -44,6 +45,10 @@ const KeyCase kKeyCases[] = {
     {"Home and End by hard line", {kLines, 10}, {sym(XK_End), sym(XK_Home)}, "TT", kLines, 9, 0,
      0},
     {"End on the last line", {kLines, 13}, {sym(XK_End)}, "T", kLines, 18, 0, 0},
+    {"Control+End goes to the last line", {kTen, 6}, {ctrl(XK_End)}, "T", kTen, 19, 7, 0},
+    {"Control+Home goes to the first line", {kTen, 17, 7}, {ctrl(XK_Home)}, "T", kTen, 0, 0, 0},
+    {"Control+End then Home keeps to the hard line", {kLines, 4}, {ctrl(XK_End), sym(XK_Home)},
+     "TT", kLines, 12, 0, 0},
     {"Down into a short line", {kLines, 6}, {sym(XK_Down)}, "T", kLines, 11, 0, 0},
     {"Down keeps the column", {kLines, 10}, {sym(XK_Down)}, "T", kLines, 13, 0, 0},
     {"Up keeps the column", {kLines, 13}, {sym(XK_Up)}, "T", kLines, 10, 0, 0},
@@ -102,7 +107,7 @@ TEST(TextViewKeys, Sequences)
         v.on_change = [&changes] { ++changes; };
         std::string results;
         for (const Key& k : c.keys)
-            results += v.on_key(k.sym, k.text) ? 'T' : 'F';
+            results += v.on_key(k.sym, k.text, k.state) ? 'T' : 'F';
         EXPECT_EQ(results, c.results) << c.name;
         EXPECT_EQ(v.text, c.text) << c.name;
         EXPECT_EQ(v.cursor, c.cursor) << c.name;

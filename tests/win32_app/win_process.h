@@ -27,17 +27,23 @@ inline std::wstring command_line(const std::vector<std::wstring>& args) {
     return line;
 }
 
-// This process's environment without the named variables, as CreateProcessW takes it.
-inline std::wstring environment_without(const std::vector<std::wstring>& unset) {
+using EnvList = std::vector<std::pair<std::wstring, std::wstring>>;
+
+// This process's environment without the named variables and with the given ones set, as
+// CreateProcessW takes it.
+inline std::wstring environment_without(const std::vector<std::wstring>& unset,
+                                        const EnvList& set = {}) {
     std::wstring block;
     wchar_t* env = GetEnvironmentStringsW();
     for (const wchar_t* e = env; *e; e += wcslen(e) + 1) {
         std::wstring entry = e, name = entry.substr(0, entry.find(L'='));
         bool drop = false;
         for (const std::wstring& u : unset) drop = drop || _wcsicmp(u.c_str(), name.c_str()) == 0;
+        for (const auto& v : set) drop = drop || _wcsicmp(v.first.c_str(), name.c_str()) == 0;
         if (!drop) block += entry + L'\0';
     }
     FreeEnvironmentStringsW(env);
+    for (const auto& v : set) block += v.first + L"=" + v.second + L'\0';
     return block + L'\0';
 }
 
@@ -55,7 +61,7 @@ public:
 
     // Starts ringscan.exe; false with a message when it cannot be started.
     bool start(const std::vector<std::wstring>& args, const std::vector<std::wstring>& unset_env,
-               std::string& err) {
+               std::string& err, const EnvList& set_env = {}) {
         HANDLE out_read, out_write, err_read, err_write;
         SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
         if (!CreatePipe(&out_read, &out_write, &sa, 0)) return err = "CreatePipe failed", false;
@@ -73,7 +79,7 @@ public:
         si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
         si.hStdOutput = out_write;
         si.hStdError = err_write;
-        std::wstring line = command_line(args), env = environment_without(unset_env);
+        std::wstring line = command_line(args), env = environment_without(unset_env, set_env);
         PROCESS_INFORMATION pi{};
         BOOL ok = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE,
                                  CREATE_UNICODE_ENVIRONMENT, &env[0], nullptr, &si, &pi);

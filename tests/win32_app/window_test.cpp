@@ -4,6 +4,7 @@
 
 #include "app/result.h"
 #include "framework/theme.h"
+#include "tests/win32_app/app_window.h"
 #include "tests/win32_app/png_stored.h"
 #include "tests/win32_app/temp_dir.h"
 #include "tests/win32_app/win_process.h"
@@ -11,44 +12,6 @@
 using namespace win32_app;
 
 namespace {
-
-const char kTitle[] = "ringscan - util_boxgui";
-
-// The visible top-level window of the given process with the tool's title, or null.
-HWND find_window(DWORD pid) {
-    struct Search {
-        DWORD pid;
-        HWND found;
-    } search{pid, nullptr};
-    EnumWindows(
-        [](HWND hwnd, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(hwnd, &owner);
-            char title[64] = {};
-            GetWindowTextA(hwnd, title, sizeof title);
-            if (owner == s->pid && IsWindowVisible(hwnd) && std::string(title) == kTitle) {
-                s->found = hwnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        LPARAM(&search));
-    return search.found;
-}
-
-void click_at_client(HWND hwnd, int x, int y) {
-    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetForegroundWindow(hwnd);
-    POINT p{x, y};
-    ClientToScreen(hwnd, &p);
-    SetCursorPos(p.x, p.y);
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, in, sizeof(INPUT));
-}
 
 size_t count_pixels_unlike(const RgbImage& image, uint32_t background) {
     size_t n = 0;

@@ -1,0 +1,103 @@
+// ringscan.exe's window as a test under Wine meets it: found by its process and title, clicked,
+// scrolled and typed into through SendInput, and its client area read back with BitBlt.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace win32_app {
+
+const char kTitle[] = "ringscan - util_boxgui";
+
+// The visible top-level window of the given process with the tool's title, or null.
+inline HWND find_window(DWORD pid) {
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{pid, nullptr};
+    EnumWindows(
+        [](HWND hwnd, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            char title[64] = {};
+            GetWindowTextA(hwnd, title, sizeof title);
+            if (owner == s->pid && IsWindowVisible(hwnd) && std::string(title) == kTitle) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        LPARAM(&search));
+    return search.found;
+}
+
+// The window on top and in front, the pointer at a point of its client area.
+inline void point_at_client(HWND hwnd, int x, int y) {
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(hwnd);
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    SetCursorPos(p.x, p.y);
+}
+
+inline void click_at_client(HWND hwnd, int x, int y) {
+    point_at_client(hwnd, x, y);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+}
+
+// Notches of the wheel at a point of the client area: away from the user for a positive count.
+inline void wheel_at_client(HWND hwnd, int x, int y, int notches) {
+    point_at_client(hwnd, x, y);
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    in.mi.mouseData = DWORD(notches * WHEEL_DELTA);
+    SendInput(1, &in, sizeof(INPUT));
+}
+
+// The client area's pixels as 0xRRGGBB, row by row; empty when they cannot be read.
+struct ClientPixels {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t pixel(int x, int y) const { return rgb[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+inline ClientPixels read_client(HWND hwnd) {
+    ClientPixels out;
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    out.width = r.right - r.left;
+    out.height = r.bottom - r.top;
+    HDC src = GetDC(hwnd);
+    HDC mem = CreateCompatibleDC(src);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = out.width;
+    bi.bmiHeader.biHeight = -out.height;  // top-down rows
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    if (bits && BitBlt(mem, 0, 0, out.width, out.height, src, 0, 0, SRCCOPY)) {
+        GdiFlush();
+        const uint32_t* p = static_cast<const uint32_t*>(bits);
+        out.rgb.assign(p, p + size_t(out.width) * size_t(out.height));
+        for (uint32_t& v : out.rgb) v &= 0xffffff;
+    }
+    SelectObject(mem, old);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+    ReleaseDC(hwnd, src);
+    return out;
+}
+
+}  // namespace win32_app

@@ -1,0 +1,94 @@
+// ringscan.exe's log view under Wine: the newest lines of a log in view, and the wheel, turned into
+// buttons 4 and 5 by the backend, scrolling them by three rows and back within the text.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "tests/win32_app/app_window.h"
+#include "tests/win32_app/temp_dir.h"
+#include "tests/win32_app/win_process.h"
+
+using namespace win32_app;
+
+namespace {
+
+constexpr int kViewX = 400, kViewY = 350;  // inside the view (20, 202)-(740, 512)
+
+// A dmesg.bat in its own folder that prints `lines` numbered kernel lines.
+std::wstring write_dmesg(TempDir& dir, int lines) {
+    std::wstring bat = dir.file(L"dmesg.bat");
+    std::ofstream out(narrow(bat), std::ios::binary);
+    out << "@echo off\r\n";
+    for (int i = 1; i <= lines; ++i)
+        out << "echo [   " << 10 + i << ".000000] wine line " << i << "\r\n";
+    return bat.substr(0, bat.rfind(L'\\'));
+}
+
+std::wstring path_with(const std::wstring& folder) {
+    wchar_t path[32767];
+    DWORD n = GetEnvironmentVariableW(L"PATH", path, 32767);
+    return folder + L";" + std::wstring(path, n);
+}
+
+// The view's area of the client, which the wheel changes and nothing else.
+bool same_view(const ClientPixels& a, const ClientPixels& b) {
+    if (a.rgb.empty() || a.width != b.width || a.height != b.height) return false;
+    for (int y = 202; y <= 512; ++y)
+        for (int x = 20; x <= 740; ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    return true;
+}
+
+// Polls the client area until `ready` holds for it (a guard against hanging, not a timing).
+bool wait_client(HWND hwnd, const std::function<bool(const ClientPixels&)>& ready,
+                 ClientPixels& out) {
+    for (int i = 0; i < 500; ++i, Sleep(20)) {
+        out = read_client(hwnd);
+        if (!out.rgb.empty() && ready(out)) return true;
+    }
+    return false;
+}
+
+// Two reads 200 ms apart that agree: no redraw under way.
+ClientPixels settled(HWND hwnd) {
+    ClientPixels a = read_client(hwnd), b;
+    for (int i = 0; i < 50; ++i, a = b) {
+        Sleep(200);
+        b = read_client(hwnd);
+        if (same_view(a, b)) return b;
+    }
+    return b;
+}
+
+}  // namespace
+
+TEST(Win32AppView, NewestLinesInViewAndTheWheelScrollsThem) {
+    TempDir dir(L"view");
+    std::wstring folder = write_dmesg(dir, 30);
+    Running app;
+    std::string err;
+    ASSERT_TRUE(app.start({}, {}, err, {{L"PATH", path_with(folder)}})) << err;
+    ASSERT_TRUE(app.wait_for_output("example kernel log", 1)) << app.out() << app.err();
+    HWND hwnd = nullptr;
+    for (int i = 0; i < 500 && !hwnd; ++i, Sleep(20)) hwnd = find_window(app.pid());
+    ASSERT_NE(hwnd, nullptr);
+    click_at_client(hwnd, 90, 149);  // "Show log": the last 20 of the lines, more than fit
+    ASSERT_TRUE(app.wait_for_output("wine line 30", 1)) << app.out() << app.err();
+    ClientPixels newest = settled(hwnd), up, back;
+
+    wheel_at_client(hwnd, kViewX, kViewY, 1);
+    EXPECT_TRUE(wait_client(hwnd, [&](const ClientPixels& p) { return !same_view(p, newest); },
+                            up));
+    wheel_at_client(hwnd, kViewX, kViewY, -1);
+    EXPECT_TRUE(wait_client(hwnd, [&](const ClientPixels& p) { return same_view(p, newest); },
+                            back));
+    // Back at the newest lines: a further notch down stays there, while one up moves again.
+    wheel_at_client(hwnd, kViewX, kViewY, -1);
+    wheel_at_client(hwnd, kViewX, kViewY, 1);
+    EXPECT_TRUE(wait_client(hwnd, [&](const ClientPixels& p) { return same_view(p, up); }, back));
+
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.wait_exit(), 0) << app.err();
+}
