@@ -6,6 +6,7 @@
 #include "app/kernel_log.h"
 #include "app/output_mode.h"
 #include "app/shown_line.h"
+#include "app/log_file.h"
 
 const char* const gui_opts[4] = {"--theme", "--geometry", "--fullscreen", "--screenshot"};
 
@@ -23,6 +24,7 @@ struct AppOptions {
     bool colour_given = false;
     ColourWhen colour = ColourWhen::always;
     bool json = false;
+    const std::string* file = nullptr;    // --file's PATH, in the argument list; null: kernel log
 };
 
 bool fail(Result& r, const std::string& line) {
@@ -103,10 +105,12 @@ bool console_precheck_logic(std::vector<std::string>& args, Result& r, ConsoleCo
 void usage_lines(Result& r) {
     r.output +=
         "ringscan - tail the kernel log with severity colors and a filter\n"
-        "Usage: ringscan [-n N] [--filter WORD] [--level LEVEL] [--color WHEN] [--json]\n"
+        "Usage: ringscan [-n N] [--filter WORD] [--level LEVEL] [--file PATH] [--color WHEN] "
+        "[--json]\n"
         "  -n N          show last N lines (default 20)\n"
         "  --filter WORD only lines containing WORD (case-insensitive)\n"
         "  --level LEVEL only this severity or worse: emerg alert crit err warn notice info debug\n"
+        "  --file PATH   read PATH instead of the kernel log (- for standard input)\n"
         "  --color WHEN  always (default), never or auto; a non-empty NO_COLOR means never\n"
         "  --json        one JSON object per line instead of coloured text\n"
         "  --selftest    show last 5 lines and exit 0\n"
@@ -142,7 +146,7 @@ void answer_help(const std::vector<std::string>& args, Result& r) {
 
 // The options that take the next argument as their value.
 bool takes_value(const std::string& a) {
-    return a == "--filter" || a == "--level" || a == "-n" || a == "--color";
+    return a == "--filter" || a == "--level" || a == "-n" || a == "--color" || a == "--file";
 }
 
 // One option of takes_value with its value; false, with the error in `r`, for a bad value.
@@ -157,6 +161,8 @@ bool take_value(const std::string& option, const std::string& value, AppOptions&
         app.colour_given = true;
         if (!colour_when_of(value, app.colour))
             return fail(r, "ringscan: unknown color mode " + value);
+    } else if (option == "--file") {
+        app.file = &value;
     } else {
         app.tail = std::atoi(value.c_str());
     }
@@ -193,16 +199,27 @@ void say(const OutputMode& mode, const std::string& line, Result& r) {
     else r.output += line + "\n";
 }
 
+// The selected lines of the kernel log or of --file's PATH; false with the error in `r`.
+bool read_selection(const AppOptions& app, const LogSelection& sel, KernelLog& log, Result& r) {
+    if (!app.file) {
+        read_kernel_log(sel, log);
+        r.errors.insert(r.errors.end(), log.errors.begin(), log.errors.end());
+        return true;
+    }
+    std::string error;
+    if (read_log_file(*app.file, sel, log, error)) return true;
+    return fail(r, error);
+}
+
 void run_selection(const AppOptions& app, Result& r) {
     LogSelection sel;
     sel.tail = size_t(app.selftest ? 5 : app.tail);  // a negative count shows every kept line
     sel.min_level = app.min_level;
     sel.filter = app.filter;
     KernelLog log;
-    read_kernel_log(sel, log);
-    r.errors.insert(r.errors.end(), log.errors.begin(), log.errors.end());
+    if (!read_selection(app, sel, log, r)) return;
     const OutputMode mode = output_mode_of(app);
-    if (log.total == 0) {
+    if (log.total == 0 && !app.file) {
         say(mode, kNoLog, r);
         if (app.selftest) say(mode, "selftest: ok (no log, graceful message)", r);
         return;

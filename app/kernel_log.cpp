@@ -6,6 +6,7 @@
 
 #include "app/log_select.h"
 #include "app/result.h"
+#include "framework/platform.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,9 +14,6 @@
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #endif
 
 namespace {
@@ -143,35 +141,6 @@ size_t take_buffer(const char* buf, size_t have, bool at_eof, Selector& sel) {
     return take_pieces(buf, have, at_eof, sel);
 }
 
-// Whatever input is ready, up to `room` bytes; 0 at the end of input or on a read error.
-// Taking what is there instead of waiting for a full buffer lets the writer run meanwhile.
-size_t read_some(std::FILE* f, char* dst, size_t room) {
-#if defined(_WIN32)
-    return std::fread(dst, 1, room, f);
-#else
-    for (;;) {
-        ssize_t n = read(fileno(f), dst, room);
-        if (n >= 0) return size_t(n);
-        if (errno != EINTR) return 0;
-    }
-#endif
-}
-
-void read_stream(std::FILE* f, Selector& sel) {
-    std::unique_ptr<char[]> buf(new char[kReadSize + kReadPad]());
-    size_t have = 0;
-    bool at_eof = false;
-    while (!at_eof) {
-        size_t room = kReadSize - have;
-        size_t got = read_some(f, buf.get() + have, room < kReadStep ? room : kReadStep);
-        at_eof = got == 0;
-        have += got;
-        size_t used = take_buffer(buf.get(), have, at_eof, sel);
-        std::memmove(buf.get(), buf.get() + used, have - used);
-        have -= used;
-    }
-}
-
 std::FILE* open_command(const char* command) {
 #ifdef _WIN32
     return _popen(command, "r");
@@ -200,12 +169,40 @@ int close_command(std::FILE* p) {
 #endif
 }
 
+// A read error ends the input like its end does: what was read until then is the log.
+void read_whole(std::FILE* f, Selector& sel) {
+    PieceReader reader;
+    while (reader.read_more(fileno(f), sel) > 0) {
+    }
+    reader.end_input(sel);
+}
+
 }  // namespace
+
+PieceReader::PieceReader() : buf(new char[kReadSize + kReadPad]()) {}
+
+// Takes whatever input is ready instead of waiting for a full buffer, so that the writer runs
+// meanwhile.
+long PieceReader::read_more(int fd, Selector& sel) {
+    size_t room = kReadSize - have;
+    long got = bk_read_some(fd, buf.get() + have, room < kReadStep ? room : kReadStep);
+    if (got <= 0) return got;
+    have += size_t(got);
+    size_t used = take_buffer(buf.get(), have, false, sel);
+    std::memmove(buf.get(), buf.get() + used, have - used);
+    have -= used;
+    return got;
+}
+
+void PieceReader::end_input(Selector& sel) {
+    take_buffer(buf.get(), have, true, sel);
+    have = 0;
+}
 
 void read_kernel_log(const LogSelection& sel, KernelLog& log) {
     Selector selector{sel, log};
     if (std::FILE* p = open_command("dmesg --time-format=iso 2>/dev/null || dmesg 2>/dev/null")) {
-        read_stream(p, selector);
+        read_whole(p, selector);
         int status = close_command(p);
         // dmesg's own reason went to /dev/null; a refused kernel buffer must not pass for an
         // empty one.
@@ -216,7 +213,7 @@ void read_kernel_log(const LogSelection& sel, KernelLog& log) {
     }
     if (log.total == 0) {
         if (std::FILE* f = std::fopen("/var/log/kern.log", "r")) {
-            read_stream(f, selector);
+            read_whole(f, selector);
             std::fclose(f);
         }
     }

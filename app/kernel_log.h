@@ -53,7 +53,21 @@ struct KernelLog {
     std::vector<std::string> errors;  // why the log may be missing, as full messages
 };
 
-// Reads the output of the dmesg command line (else /var/log/kern.log) in pieces of at most 2047
-// bytes, each ending at its line end, and selects from them. A log that cannot be read is empty;
-// a dmesg that printed nothing and failed adds a line to `errors`.
+struct Selector;  // log_select.h
+
+// Cuts bytes into pieces of at most 2047 bytes, each ending at its line end, as they are read:
+// whole pieces go to a Selector at once, the bytes of an unfinished one wait for the rest.
+struct PieceReader {
+    std::unique_ptr<char[]> buf;
+    size_t have = 0;  // bytes of the unfinished piece at the start of buf
+    PieceReader();
+    // One read of what `fd` has ready; each whole piece goes to `sel`. Returns the bytes read:
+    // 0 at the end of input, -1 on a read error (errno tells why).
+    long read_more(int fd, Selector& sel);
+    // At the end of the input: the unfinished piece, if any, goes to `sel` as the last piece.
+    void end_input(Selector& sel);
+};
+
+// Reads the output of the dmesg command line (else /var/log/kern.log) and selects from it. A log
+// that cannot be read is empty; a dmesg that printed nothing and failed adds a line to `errors`.
 void read_kernel_log(const LogSelection& sel, KernelLog& log);

@@ -51,10 +51,10 @@ int main(int argc, char** argv) {
     XInitThreads();
     int parsed = bk_options_parse(
         argc, argv, kAppName, "1.0.0",
-        "app options: --filter --level --color --json --logic --selftest (common options come "
-        "first; --logic ... is verbatim)",
+        "app options: --filter --level --file --color --json --logic --selftest (common options "
+        "come first; --logic ... is verbatim)",
         {"--filter", "--filter=", "--level", "--level=", "--logic", "--logic=", "--selftest",
-         "--selftest=", "--color", "--color=", "--json", "--json="},
+         "--selftest=", "--file", "--file=", "--color", "--color=", "--json", "--json="},
         ringscan_service().fields, g_opts);
     if (parsed == 1) return console_status(0);
     if (parsed == 2) return 2;

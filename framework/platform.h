@@ -43,3 +43,15 @@ double bk_read_uptime();
 
 // Entries of "/proc" whose name begins with a digit (one per process); 0 without "/proc".
 unsigned bk_count_processes();
+
+// Reading a log as it grows (platform_stream.cpp).
+
+// Opens `path` for reading (binary, where text and binary differ); -1 with errno set when it
+// cannot.
+int bk_open_read(const std::string& path);
+
+// Reads up to `room` bytes that `fd` has ready, again when a signal interrupted the call: the
+// count, 0 at the end of input, -1 with errno set on an error.
+long bk_read_some(int fd, char* dst, size_t room);
+
+void bk_close_fd(int fd);

@@ -103,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         std::string log = fixed_log();
         fuzz::write_bytes(fuzz::fake_dmesg_log(), log.data(), log.size());
+        fuzz::empty_stdin();
         return true;
     }();
     (void)ready;

@@ -93,6 +93,16 @@ inline void quiet_stdio() {
     (void)done;
 }
 
+// "--file -" reads standard input to its end: point descriptor 0 at /dev/null once, so that such
+// an argument list meets an empty input instead of waiting on the terminal.
+inline void empty_stdin() {
+    int null_in = open("/dev/null", O_RDONLY);
+    if (null_in > 0) {
+        dup2(null_in, 0);
+        close(null_in);
+    }
+}
+
 // Splits fuzz bytes at NUL bytes into at most `max_args` arguments (the rest stays in the last).
 inline std::vector<std::string> split_args(const uint8_t* data, size_t size, size_t max_args) {
     std::vector<std::string> args;

@@ -1,0 +1,35 @@
+// A log read from a file or from standard input (--file PATH, "-" for standard input) instead of
+// the kernel log: opened, read through the piece reader, and the messages its failures give.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/kernel_log.h"
+#include "app/log_select.h"
+
+struct LogFile {
+    std::string path;     // as given; "-" is standard input
+    int fd = -1;
+    PieceReader reader;   // an unfinished last piece waits here for its line end
+    uint64_t offset = 0;  // bytes read since the file was opened
+};
+
+// Opens f.path; false with "ringscan: cannot open PATH: ..." in `error`.
+bool log_file_open(LogFile& f, std::string& error);
+
+// One read of what f has ready into `sel`: the bytes read, 0 at the end, -1 on a read error
+// with "ringscan: cannot read PATH: ..." in `error`.
+long log_file_read_more(LogFile& f, Selector& sel, std::string& error);
+
+// Reads f to its end into `sel`, leaving an unfinished last piece in f.reader; false with the
+// read error in `error`.
+bool log_file_read_to_end(LogFile& f, Selector& sel, std::string& error);
+
+// Closes f (standard input stays open).
+void log_file_close(LogFile& f);
+
+// The whole of `path` selected into `log`, as the console command shows it without --follow;
+// false with the open or read error in `error`.
+bool read_log_file(const std::string& path, const LogSelection& sel, KernelLog& log,
+                   std::string& error);

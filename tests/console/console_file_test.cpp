@@ -1,0 +1,146 @@
+// --file PATH and --file - through the built binary: the same selection and output as the kernel
+// log gives for the same bytes, no dmesg started, an empty source, and the paths that cannot be
+// read.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/console/cli_cases.h"
+#include "tests/support/run_process.h"
+
+namespace {
+
+using cli::Args;
+using cli::mixed_path;
+using cli::run_table;
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Args with(Args front, const Args& back) {
+    front.insert(front.end(), back.begin(), back.end());
+    return front;
+}
+
+// A `dmesg` first on PATH that leaves a mark when anything starts it.
+struct TripwireDmesg {
+    support::TempDir dir;
+    TripwireDmesg() {
+        support::write_file(dir.file("dmesg"), "#!/bin/sh\ntouch '" + mark() + "'\n");
+        chmod(dir.file("dmesg").c_str(), 0755);
+    }
+    std::string mark() const { return dir.file("started"); }
+    bool started() const {
+        struct stat st;
+        return stat(mark().c_str(), &st) == 0;
+    }
+};
+
+support::ProcessResult run_with_stdin(const Args& args, const std::string& input,
+                                      const std::string& path_prefix) {
+    support::ProcessSpec spec;
+    spec.args = args;
+    spec.unset_env = {"DISPLAY", "BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED"};
+    spec.path_prefix = path_prefix;
+    spec.stdin_text = input;
+    return support::run_process(spec);
+}
+
+void expect_same(const support::ProcessResult& got, const support::ProcessResult& want,
+                 const std::string& what) {
+    EXPECT_EQ(got.out, want.out) << what;
+    EXPECT_EQ(got.err, want.err) << what;
+    EXPECT_EQ(got.status, want.status) << what;
+}
+
+// Each log and argument list through dmesg, through --file PATH and through --file - must give
+// the same bytes and status.
+TEST(ConsoleFile, ReadsAsTheKernelLogDoes) {
+    const std::string long_line = std::string(2047, 'a') + "error" + std::string(2948, 'b');
+    const std::vector<std::string> logs = {
+        read_all(mixed_path()),
+        long_line + "\nusb \x1b[2J warn\n" + std::string("ab\0cd error\n", 12) + "no line end",
+    };
+    const std::vector<Args> selections = {
+        {},
+        {"-n", "3"},
+        {"--level", "warn"},
+        {"--filter", "usb"},
+        {"--filter", "USB", "--level", "warn", "-n", "1"},
+        {"--filter", ""},
+        {"-n", "0"},
+        {"-n", "-1"},
+        {"--selftest"},
+    };
+    TripwireDmesg tripwire;
+    for (size_t i = 0; i < logs.size(); ++i) {
+        support::FakeDmesg dmesg(support::FixtureText{logs[i]});
+        support::TempDir dir;
+        const std::string path = dir.file("app.log");
+        ASSERT_TRUE(support::write_file(path, logs[i]));
+        for (const Args& sel : selections) {
+            const std::string what = "log " + std::to_string(i) + ", " +
+                                     (sel.empty() ? "no options" : sel[0] + " ...");
+            support::ProcessResult kernel = support::run_ringscan(sel, dmesg.path());
+            ASSERT_EQ(kernel.status, 0) << what;
+            expect_same(support::run_ringscan(with({"--file", path}, sel), tripwire.dir.path),
+                        kernel, what + " from PATH");
+            expect_same(run_with_stdin(with({"--file", "-"}, sel), logs[i], tripwire.dir.path),
+                        kernel, what + " from standard input");
+        }
+    }
+    EXPECT_FALSE(tripwire.started()) << "--file started dmesg";
+}
+
+TEST(ConsoleFile, EmptySourceShowsTheSummaryNotTheNoLogMessage) {
+    support::TempDir dir;
+    const std::string empty = dir.file("empty.log");
+    ASSERT_TRUE(support::write_file(empty, ""));
+    TripwireDmesg tripwire;
+    run_table({
+        {"empty file", {"--file", empty}, cli::summary(0, 0), "", 0},
+        {"empty file, filter", {"--file", empty, "--filter", "usb"},
+         cli::summary(0, 0, "usb"), "", 0},
+        {"empty file, self-test", {"--file", empty, "--selftest"},
+         cli::summary(0, 0) + "selftest: ok (0 kernel lines read)\n", "", 0},
+        {"empty standard input", {"--file", "-", "-n", "5"},
+         cli::summary(0, 0), "", 0},
+    }, tripwire.dir.path);
+    EXPECT_FALSE(tripwire.started());
+}
+
+TEST(ConsoleFile, PathsThatCannotBeReadAndTheOptionItself) {
+    support::TempDir dir;
+    const std::string one = dir.file("one.log"), two = dir.file("two.log");
+    ASSERT_TRUE(support::write_file(one, "first file\n"));
+    ASSERT_TRUE(support::write_file(two, "second file warn\n"));
+    const std::string missing = dir.file("missing.log");
+    const std::string two_shown =
+        cli::summary(1, 1) + cli::shown("warn", "second file warn\n");
+    TripwireDmesg tripwire;
+    run_table({
+        {"missing file", {"--file", missing}, "",
+         "ringscan: cannot open " + missing + ": No such file or directory\n", 2},
+        {"missing file after --logic run", {"--logic", "run", "--file", missing, "-n", "2"}, "",
+         "ringscan: cannot open " + missing + ": No such file or directory\n", 2},
+        {"a directory", {"--file", dir.path}, "",
+         "ringscan: cannot read " + dir.path + ": Is a directory\n", 2},
+        {"--file last", {"-n", "2", "--file"}, "", "ringscan: unknown option --file\n", 2},
+        {"--file with =", {"--file=" + one}, "", "ringscan: unknown option --file=" + one + "\n",
+         2},
+        {"an option error comes first", {"--file", missing, "--level", "x"}, "",
+         "ringscan: unknown level x\n", 2},
+        {"a later --file wins", {"--file", one, "--file", two}, two_shown, "", 0},
+        {"after --logic run", {"--logic", "run", "--file", two}, two_shown, "", 0},
+        {"common options first", {"--verbose", "--file", two}, two_shown, "", 0},
+    }, tripwire.dir.path);
+    EXPECT_FALSE(tripwire.started());
+}
+
+}  // namespace
