@@ -11,10 +11,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if !defined(_WIN32)
-#include <fcntl.h>
-#include <sys/wait.h>
-#endif
 
 namespace {
 
@@ -141,40 +137,28 @@ size_t take_buffer(const char* buf, size_t have, bool at_eof, Selector& sel) {
     return take_pieces(buf, have, at_eof, sel);
 }
 
-std::FILE* open_command(const char* command) {
-#ifdef _WIN32
-    return _popen(command, "r");
-#else
-    std::FILE* p = popen(command, "r");
-#if defined(F_SETPIPE_SZ)
-    // A larger pipe lets the writer run ahead in bigger steps: fewer wake-ups on a long log.
-    if (p) fcntl(fileno(p), F_SETPIPE_SZ, 1 << 20);
-#endif
-    return p;
-#endif
-}
-
-// Closes the command and returns its exit status (128 + the signal number when a signal ended
-// it), or 0 when there is none to tell.
-int close_command(std::FILE* p) {
-#ifdef _WIN32
-    // Windows has no dmesg: the shell's status there says nothing about a kernel log.
-    _pclose(p);
-    return 0;
-#else
-    int status = pclose(p);
-    if (status == -1) return 0;
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 0;
-#endif
-}
-
 // A read error ends the input like its end does: what was read until then is the log.
 void read_whole(std::FILE* f, Selector& sel) {
     PieceReader reader;
     while (reader.read_more(fileno(f), sel) > 0) {
     }
     reader.end_input(sel);
+}
+
+// dmesg with ISO times, else plain dmesg: the second runs only when the first could not start
+// or failed, as with the shell's "||", and neither runs twice. Returns the exit status of the
+// last one run (128 + the signal number when a signal ended it), or 0 when there is none to tell.
+int read_dmesg(Selector& sel) {
+    const std::vector<std::string> alternatives[] = {{"--time-format=iso"}, {}};
+    int status = 0;
+    for (const std::vector<std::string>& args : alternatives) {
+        std::FILE* p = bk_open_command("dmesg", args);
+        if (!p) continue;
+        read_whole(p, sel);
+        status = bk_close_command(p);
+        if (status == 0) break;
+    }
+    return status < 0 ? 0 : status;
 }
 
 }  // namespace
@@ -201,16 +185,12 @@ void PieceReader::end_input(Selector& sel) {
 
 void read_kernel_log(const LogSelection& sel, KernelLog& log) {
     Selector selector{sel, log};
-    if (std::FILE* p = open_command("dmesg --time-format=iso 2>/dev/null || dmesg 2>/dev/null")) {
-        read_whole(p, selector);
-        int status = close_command(p);
-        // dmesg's own reason went to /dev/null; a refused kernel buffer must not pass for an
-        // empty one.
-        if (log.total == 0 && status != 0)
-            log.errors.push_back(fmt("ringscan: dmesg failed with status %d; reading the kernel "
-                                     "log may need root or CAP_SYSLOG",
-                                     status));
-    }
+    int status = read_dmesg(selector);
+    // dmesg's own reason was discarded; a refused kernel buffer must not pass for an empty one.
+    if (log.total == 0 && status != 0)
+        log.errors.push_back(fmt("ringscan: dmesg failed with status %d; reading the kernel "
+                                 "log may need root or CAP_SYSLOG",
+                                 status));
     if (log.total == 0) {
         if (std::FILE* f = std::fopen("/var/log/kern.log", "r")) {
             read_whole(f, selector);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 // Creates one directory (mode 0755 where modes exist); false when it could not be made.
 bool bk_make_dir(const std::string& path);
@@ -55,3 +56,15 @@ int bk_open_read(const std::string& path);
 long bk_read_some(int fd, char* dst, size_t room);
 
 void bk_close_fd(int fd);
+
+// Running a program for its output (platform_command.cpp).
+
+// Starts program with args (ASCII), its standard error discarded, and returns its standard
+// output to read as text; null when it cannot be started. POSIX: through the shell, which looks
+// the program up on PATH. Windows: looked up on the absolute folders of PATH with the extensions
+// of PATHEXT, never in the current folder, and run by its full path, quoted.
+std::FILE* bk_open_command(const std::string& program, const std::vector<std::string>& args);
+
+// Closes a stream of bk_open_command after its program has ended: the exit status, 128 plus the
+// signal number when a signal ended it, or -1 when there is none to tell.
+int bk_close_command(std::FILE* stream);

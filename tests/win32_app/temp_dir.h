@@ -23,6 +23,7 @@ public:
         for (const std::wstring& f : files_) DeleteFileW(f.c_str());
         RemoveDirectoryW(path_.c_str());
     }
+    const std::wstring& path() const { return path_; }
     std::wstring file(const std::wstring& name) {
         return *files_.insert(path_ + L"\\" + name).first;
     }

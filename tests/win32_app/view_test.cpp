@@ -26,12 +26,6 @@ std::wstring write_dmesg(TempDir& dir, int lines) {
     return bat.substr(0, bat.rfind(L'\\'));
 }
 
-std::wstring path_with(const std::wstring& folder) {
-    wchar_t path[32767];
-    DWORD n = GetEnvironmentVariableW(L"PATH", path, 32767);
-    return folder + L";" + std::wstring(path, n);
-}
-
 // The view's area of the client, which the wheel changes and nothing else.
 bool same_view(const ClientPixels& a, const ClientPixels& b) {
     if (a.rgb.empty() || a.width != b.width || a.height != b.height) return false;

@@ -29,22 +29,43 @@ inline std::wstring command_line(const std::vector<std::wstring>& args) {
 
 using EnvList = std::vector<std::pair<std::wstring, std::wstring>>;
 
-// This process's environment without the named variables and with the given ones set, as
-// CreateProcessW takes it.
-inline std::wstring environment_without(const std::vector<std::wstring>& unset,
-                                        const EnvList& set = {}) {
+// How to start ringscan.exe: its arguments, the variables to drop from or to set in this
+// process's environment, and the folder it starts in (empty: this process's own).
+struct Launch {
+    std::vector<std::wstring> args;
+    std::vector<std::wstring> unset_env;
+    EnvList set_env;
+    std::wstring folder;
+};
+
+// This process's environment with the launch's changes, as CreateProcessW takes it.
+inline std::wstring environment_for(const Launch& launch) {
+    std::vector<std::wstring> drop = launch.unset_env;
+    for (const auto& v : launch.set_env) drop.push_back(v.first);
     std::wstring block;
     wchar_t* env = GetEnvironmentStringsW();
     for (const wchar_t* e = env; *e; e += wcslen(e) + 1) {
         std::wstring entry = e, name = entry.substr(0, entry.find(L'='));
-        bool drop = false;
-        for (const std::wstring& u : unset) drop = drop || _wcsicmp(u.c_str(), name.c_str()) == 0;
-        for (const auto& v : set) drop = drop || _wcsicmp(v.first.c_str(), name.c_str()) == 0;
-        if (!drop) block += entry + L'\0';
+        bool dropped = false;
+        for (const std::wstring& u : drop)
+            dropped = dropped || _wcsicmp(u.c_str(), name.c_str()) == 0;
+        if (!dropped) block += entry + L'\0';
     }
     FreeEnvironmentStringsW(env);
-    for (const auto& v : set) block += v.first + L"=" + v.second + L'\0';
+    for (const auto& v : launch.set_env) block += v.first + L'=' + v.second + L'\0';
     return block + L'\0';
+}
+
+// The value of a variable of this process's environment ("" when unset).
+inline std::wstring environment_value(const wchar_t* name) {
+    wchar_t buf[32768];
+    DWORD n = GetEnvironmentVariableW(name, buf, 32768);
+    return n > 0 && n < 32768 ? std::wstring(buf, n) : std::wstring();
+}
+
+// This process's PATH with folder in front.
+inline std::wstring path_with(const std::wstring& folder) {
+    return folder + L";" + environment_value(L"PATH");
 }
 
 class Running {
@@ -59,9 +80,13 @@ public:
         if (process_) CloseHandle(process_);
     }
 
-    // Starts ringscan.exe; false with a message when it cannot be started.
     bool start(const std::vector<std::wstring>& args, const std::vector<std::wstring>& unset_env,
                std::string& err, const EnvList& set_env = {}) {
+        return start(Launch{args, unset_env, set_env, {}}, err);
+    }
+
+    // Starts ringscan.exe; false with a message when it cannot be started.
+    bool start(const Launch& launch, std::string& err) {
         HANDLE out_read, out_write, err_read, err_write;
         SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
         if (!CreatePipe(&out_read, &out_write, &sa, 0)) return err = "CreatePipe failed", false;
@@ -79,10 +104,11 @@ public:
         si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
         si.hStdOutput = out_write;
         si.hStdError = err_write;
-        std::wstring line = command_line(args), env = environment_without(unset_env, set_env);
+        std::wstring line = command_line(launch.args), env = environment_for(launch);
+        const wchar_t* folder = launch.folder.empty() ? nullptr : launch.folder.c_str();
         PROCESS_INFORMATION pi{};
         BOOL ok = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE,
-                                 CREATE_UNICODE_ENVIRONMENT, &env[0], nullptr, &si, &pi);
+                                 CREATE_UNICODE_ENVIRONMENT, &env[0], folder, &si, &pi);
         CloseHandle(out_write);
         CloseHandle(err_write);
         if (!ok) {
@@ -162,15 +188,19 @@ struct Finished {
     int status = -1;
 };
 
-inline Finished run(const std::vector<std::wstring>& args,
-                    const std::vector<std::wstring>& unset_env = {}) {
+inline Finished run(const Launch& launch) {
     Running r;
     Finished f;
-    if (!r.start(args, unset_env, f.err)) return f;
+    if (!r.start(launch, f.err)) return f;
     f.status = r.wait_exit();
     f.out = r.out();
     f.err = r.err();
     return f;
+}
+
+inline Finished run(const std::vector<std::wstring>& args,
+                    const std::vector<std::wstring>& unset_env = {}) {
+    return run(Launch{args, unset_env, {}, {}});
 }
 
 // Text without the CR of the Windows runtime's CR LF line ends.

@@ -1,0 +1,67 @@
+// Where ringscan.exe takes its log from under Wine: a dmesg found on PATH is run by its full path,
+// each form at most once, and one in the current folder is never run.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/win32_app/temp_dir.h"
+#include "tests/win32_app/win_process.h"
+
+using namespace win32_app;
+
+namespace {
+
+const char kNoLog[] = "ringscan: no kernel log available";
+
+void write_batch(const std::wstring& path, const std::string& body) {
+    std::ofstream(narrow(path), std::ios::binary) << "@echo off\r\n" << body;
+}
+
+bool exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+TEST(Win32AppLogSource, DmesgOnPathRunsOnceByItsQuotedFullPath) {
+    TempDir bin(L"path dir");  // the space needs the quotes
+    write_batch(bin.file(L"dmesg.bat"),
+                "echo [    1.000000] first %~1\r\n"
+                "echo [    2.000000] second\r\n"
+                "echo [    3.000000] third\r\n"
+                "echo dmesg's own complaint 1>&2\r\n");
+    Finished f = run(Launch{{L"-n", L"5"}, {}, {{L"PATH", path_with(bin.path())}}, {}});
+    EXPECT_EQ(f.status, 0) << f.err;
+    EXPECT_EQ(lf(f.out).rfind("kernel log: 3 line(s) shown of 3 total\n", 0), 0u) << f.out;
+    EXPECT_NE(f.out.find("first --time-format=iso"), std::string::npos) << f.out;
+    EXPECT_EQ(f.err, "");  // dmesg's standard error went to nul
+}
+
+// The shell's "||": plain dmesg runs when the one with ISO times failed, and only then.
+TEST(Win32AppLogSource, PlainDmesgRunsWhenTheIsoFormFails) {
+    TempDir bin(L"fallback");
+    write_batch(bin.file(L"dmesg.bat"),
+                "if \"%~1\"==\"--time-format=iso\" exit /b 1\r\n"
+                "echo [    1.000000] plain one\r\n"
+                "echo [    2.000000] plain two\r\n");
+    Finished f = run(Launch{{L"-n", L"5"}, {}, {{L"PATH", path_with(bin.path())}}, {}});
+    EXPECT_EQ(f.status, 0) << f.err;
+    EXPECT_EQ(lf(f.out).rfind("kernel log: 2 line(s) shown of 2 total\n", 0), 0u) << f.out;
+}
+
+TEST(Win32AppLogSource, DmesgInTheCurrentFolderIsNeverRun) {
+    TempDir here(L"cwd");
+    const std::wstring marker = here.file(L"ran.txt");
+    write_batch(here.file(L"dmesg.bat"), "echo ran> ran.txt\r\necho [    1.000000] planted\r\n");
+    write_batch(here.file(L"dmesg.cmd"), "echo ran> ran.txt\r\necho [    1.000000] planted\r\n");
+    const std::wstring paths[] = {environment_value(L"PATH"), path_with(L"."),
+                                  path_with(L""), path_with(L"cwd-relative")};
+    for (const std::wstring& path : paths) {
+        SCOPED_TRACE(narrow(path));
+        Finished f = run(Launch{{L"-n", L"5"}, {}, {{L"PATH", path}}, here.path()});
+        EXPECT_EQ(f.status, 0) << f.err;
+        EXPECT_NE(lf(f.out + f.err).find(kNoLog), std::string::npos) << f.out << f.err;
+        EXPECT_EQ(f.out.find("planted"), std::string::npos) << f.out;
+        EXPECT_FALSE(exists(marker));
+    }
+}
