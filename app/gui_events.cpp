@@ -1,5 +1,6 @@
 #include "app/gui_events.h"
 
+#include "app/gui_focus.h"
 #include "app/gui_state.h"
 #include "widgets/button.h"
 #include "widgets/entry.h"
@@ -40,34 +41,29 @@ void on_key_press(XKeyEvent ev) {
     if (g_view->on_key(keysym, buf, ev.state)) draw_all();
 }
 
-bool offer_press(int x, int y, unsigned button) {
+// The widget that took the press, or null.
+const GtkWidget* offer_press(int x, int y, unsigned button) {
     for (int i = 0; i < 3; ++i)
-        if (entries(i)->on_button_press(x, y, button)) return true;
+        if (entries(i)->on_button_press(x, y, button)) return entries(i);
     for (int i = 0; i < 3; ++i)
-        if (buttons(i)->on_button_press(x, y, button)) return true;
-    return g_view->on_button_press(x, y, button);
+        if (buttons(i)->on_button_press(x, y, button)) return buttons(i);
+    return g_view->on_button_press(x, y, button) ? g_view : nullptr;
 }
 
-// Only the entry that receives the keys shows the focus: a press may have set the flag on another
-// one (its edge lies just outside the focus ranges), and the earlier focused entry keeps its flag.
-bool clear_other_focus() {
-    bool changed = false;
-    for (int i = 0; i < 3; ++i) {
-        GtkEntry* e = entries(i);
-        if (e != g_focused_entry && e->focused) {
-            e->focused = false;
-            changed = true;
-        }
-    }
-    return changed;
-}
+bool is_wheel(unsigned button) { return button == 4 || button == 5; }
 
 void on_button_press(const XButtonEvent& ev) {
+    // The wheel scrolls the view under the pointer and moves no focus.
+    if (is_wheel(ev.button)) {
+        if (g_view->on_button_press(ev.x, ev.y, ev.button)) draw_all();
+        return;
+    }
+    unsigned marks = focus_marks();
     int row = focus_row_at(ev.x, ev.y);
-    if (row >= 0) g_focused_entry = entries(row);
-    bool taken = offer_press(ev.x, ev.y, ev.button);
-    bool cleared = clear_other_focus();
-    if (taken || cleared) draw_all();
+    if (row >= 0) focus_entry(entries(row));
+    const GtkWidget* taker = offer_press(ev.x, ev.y, ev.button);
+    focus_after_press(row >= 0, taker);
+    if (taker || focus_marks() != marks) draw_all();
 }
 
 void on_button_release(const XButtonEvent& ev) {
