@@ -14,6 +14,7 @@
 #include "framework/service.h"
 #include "framework/theme.h"
 #include "framework/x_errors.h"
+#include "widgets/xf_retained.h"
 
 namespace {
 
@@ -54,9 +55,10 @@ Geometry window_geometry(int screen) {
 // then on standard error) and the window stays unmapped.
 bool open_window(int screen, Atom& delete_atom) {
     Geometry g = window_geometry(screen);
+    unsigned long background = background_pixel(screen);
     g_window = XCreateSimpleWindow(g_display, BKXRootWindow(g_display, screen), g.x, g.y, g.width,
-                                   g.height, 1, BKXBlackPixel(g_display, screen),
-                                   background_pixel(screen));
+                                   g.height, 1, BKXBlackPixel(g_display, screen), background);
+    xf::retained_scene().background = background;  // what each frame is cleared to
     if (bk_start_common(g_display, g_window, ringscan_service()) != 0) return false;
     XStoreName(g_display, g_window, kTitle);
     XSelectInput(g_display, g_window, kEventMask);

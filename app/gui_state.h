@@ -28,5 +28,5 @@ extern GtkTextView* g_view;
 extern GtkLabel* g_summary_label;
 extern GtkEntry* g_focused_entry;  // receives key presses; null until the first click on an entry
 
-// Redraws the whole window and captures it into the retained back buffer.
+// Redraws the whole window into its back buffer and shows that on the window.
 void draw_all();

@@ -30,7 +30,47 @@ void fit_buffer(Display* display, Window window, const XWindowAttributes& attr)
     s.valid = false;
 }
 
+// A GC for the back buffer that queues no copy events; foreground the scene's background.
+GC quiet_gc(Display* display, Drawable d)
+{
+    XGCValues v;
+    v.foreground = retained_scene().background;
+    v.graphics_exposures = False;
+    return XCreateGC(display, d, GCForeground | GCGraphicsExposures, &v);
+}
+
 }  // namespace
+
+Pixmap frame_begin(Display* display, Window window)
+{
+    RetainedScene& s = retained_scene();
+    XWindowAttributes attr;
+    if (!XGetWindowAttributes(display, window, &attr))
+        return 0;
+    s.window = window;
+    fit_buffer(display, window, attr);
+    s.valid = false;
+    frame_clear(display, 0, 0, s.width, s.height);
+    return s.pixmap;
+}
+
+void frame_clear(Display* display, int x, int y, int w, int h)
+{
+    RetainedScene& s = retained_scene();
+    GC gc = quiet_gc(display, s.pixmap);
+    XFillRectangle(display, s.pixmap, gc, x, y, unsigned(w), unsigned(h));
+    XFreeGC(display, gc);
+}
+
+void frame_show(Display* display, Window window)
+{
+    RetainedScene& s = retained_scene();
+    GC gc = quiet_gc(display, s.pixmap);
+    XCopyArea(display, s.pixmap, window, gc, 0, 0, s.width, s.height, 0, 0);
+    XFreeGC(display, gc);
+    XFlush(display);
+    s.valid = true;
+}
 
 void retained_capture(Display* display, Window window)
 {

@@ -1,6 +1,8 @@
-// The retained scene: a back buffer captured after each full redraw, from which Expose events are
-// repainted without redrawing the widgets (whole window in retained mode, the exposed rectangle in
-// dirty mode; never in immediate mode). GUI thread only.
+// The retained scene: the window's back buffer. A full redraw draws into it (off the screen, so a
+// part of the window that another window covers meanwhile loses nothing) and then shows it on the
+// window with one copy; Expose events are repainted from it without redrawing the widgets (whole
+// window in retained mode, the exposed rectangle in dirty mode; never in immediate mode). A window
+// drawn directly can be captured into it instead. GUI thread only.
 #pragma once
 
 #include "framework/bk_xlib.h"
@@ -14,11 +16,20 @@ struct RetainedScene {
     bool valid = false;  // holds the window's current content
     bool armed = false;  // set by the first retained_present; capture waits for it
     Window window = 0;
+    unsigned long background = 0;  // the window's background pixel, which a frame is cleared to
 };
 
 RetainedScene& retained_scene();
 
-// Copies the finished window into the back buffer; call at the end of every full redraw.
+// Starts a full redraw: the back buffer, fitted to the window's size and cleared to the scene's
+// background, to draw the frame into; 0 when the window cannot be queried (nothing to draw on).
+Pixmap frame_begin(Display* display, Window window);
+// Clears a rectangle of the frame to the background, as XClearArea clears a window.
+void frame_clear(Display* display, int x, int y, int w, int h);
+// Copies the finished frame onto the window; from then on it serves the window's Expose events.
+void frame_show(Display* display, Window window);
+
+// Copies a window drawn directly into the back buffer; call at the end of such a full redraw.
 void retained_capture(Display* display, Window window);
 // Repaints an exposed rectangle from the back buffer; false: the caller must redraw everything.
 bool retained_present(Display* display, Window window, int x, int y, int w, int h);

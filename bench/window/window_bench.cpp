@@ -81,6 +81,7 @@ struct Form {
     const BkTheme* theme;
     xf::Design design;
     Window window;
+    unsigned long background;
     SStyle_Manager* styles;
     GtkLabel* labels[5];
     GtkEntry* entries[3];
@@ -88,8 +89,8 @@ struct Form {
     GtkTextView* view;
 };
 
-Form save_form() {
-    return Form{g_theme, xf::design_ref(), g_window, g_styles,
+Form save_form(unsigned long background) {
+    return Form{g_theme, xf::design_ref(), g_window, background, g_styles,
                 {g_lines_label, g_filter_label, g_level_label, g_status_label, g_summary_label},
                 {g_lines_entry, g_filter_entry, g_level_entry},
                 {g_show_button, g_selftest_button, g_mock_button}, g_view};
@@ -99,6 +100,7 @@ void use_form(const Form& f) {
     g_theme = bk_theme_active_ref() = f.theme;
     xf::design_ref() = f.design;
     g_window = f.window;
+    xf::retained_scene().background = f.background;
     g_styles = f.styles;
     g_lines_label = f.labels[0], g_filter_label = f.labels[1], g_level_label = f.labels[2];
     g_status_label = f.labels[3], g_summary_label = f.labels[4];
@@ -127,11 +129,9 @@ double median(std::vector<double> t) {
 }
 
 // Median full redraws of both windows, taken in turns so that a change of machine load falls on
-// both alike. A running window's draw_all ends by capturing the back buffer: its first Expose arms
-// the capture, and every later redraw pays for it, so both are measured in that state.
-void redraw_ms(Display* dpy, const Form& flat, const Form& themed, double& flat_ms,
-               double& themed_ms) {
-    xf::retained_present(dpy, flat.window, 0, 0, 760, 560);  // arms the capture
+// both alike. Each draws into the back buffer and ends by copying it onto the window.
+void redraw_ms(const Form& flat, const Form& themed, double& flat_ms, double& themed_ms) {
+    Display* dpy = g_display;
     std::vector<double> a, b;
     for (int turn = 0; turn < 8; ++turn) {
         redraw_turn(dpy, flat, a);
@@ -289,7 +289,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     build_window(dpy, WhitePixel(dpy, DefaultScreen(dpy)));
-    const Form flat_form = save_form();
+    const Form flat_form = save_form(WhitePixel(dpy, DefaultScreen(dpy)));
 
     const BkTheme* nord = bk_theme_find("nord");
     g_theme = nord;
@@ -300,9 +300,9 @@ int main(int argc, char** argv) {
     c.flags = DoRed | DoGreen | DoBlue;
     XAllocColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c);
     build_window(dpy, c.pixel);
-    const Form themed_form = save_form();
+    const Form themed_form = save_form(c.pixel);
     double flat = 0, themed = 0;
-    redraw_ms(dpy, flat_form, themed_form, flat, themed);
+    redraw_ms(flat_form, themed_form, flat, themed);
     use_form(themed_form);
     double expose = expose_ms(dpy);
     double floor = copy_floor_ms(dpy);
@@ -321,13 +321,12 @@ int main(int argc, char** argv) {
     double hwm_mb = std::atof(proc_field(pid, "VmHWM:").c_str()) / 1024.0;  // the field is in kB
     close_gui(dpy, w, pid);
 
-    std::printf("flat draw_all (no theme):        %8.3f ms\n", flat);
-    std::printf("themed draw_all (nord, cards):   %8.3f ms   themed/flat %.2f (target <= 3)\n",
-                themed, themed / flat);
-    std::printf("retained Expose (whole window):  %8.3f ms   expose/themed %.3f (target <= 0.1)\n",
-                expose, expose / themed);
-    std::printf("  one whole-window XCopyArea:    %8.3f ms   expose/copy %.2f\n", floor,
-                expose / floor);
+    std::printf("one whole-window XCopyArea:      %8.3f ms   the unit of the copies below\n", floor);
+    std::printf("flat draw_all (no theme):        %8.3f ms   %5.2f copies\n", flat, flat / floor);
+    std::printf("themed draw_all (nord, cards):   %8.3f ms   %5.2f copies   themed/flat %.2f "
+                "(target <= 2)\n", themed, themed / floor, themed / flat);
+    std::printf("retained Expose (whole window):  %8.3f ms   %5.2f copies (target <= 1.5)   "
+                "expose/themed %.3f\n", expose, expose / floor, expose / themed);
     std::printf("start to first frame:            %8.1f ms   peer xwininfo -root %.1f ms, "
                 "ratio %.1f\n", start, peer, start / peer);
     std::printf("idle CPU over 5 s (user+system): %8ld ms   (target < 10)\n", idle_ms);

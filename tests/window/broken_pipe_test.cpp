@@ -74,7 +74,10 @@ TEST_F(BrokenPipe, TheWindowOutlivesItsConsoleReader) {
     PipedRun run(gui_spec({}, dmesg_dir(), {}), true);
     ASSERT_TRUE(run.started());
     Window win = 0;
-    ASSERT_TRUE(wait_until([&] { return (win = find_window(dpy, kTitle)) != 0 || !run.running(); }));
+    ASSERT_TRUE(wait_until([&] {
+        win = find_window(dpy, kTitle);
+        return win != 0 || !run.running();
+    }));
     ASSERT_NE(win, 0u);
     ASSERT_TRUE(status_shows_in(run, win, "mock data (launch)"));
     EXPECT_EQ(run.drain(), mock_echo());
