@@ -8,6 +8,7 @@
 #include "app/gui_events.h"
 #include "app/gui_form.h"
 #include "app/gui_state.h"
+#include "app/gui_wm_hints.h"
 #include "app/identity.h"
 #include "framework/options.h"
 #include "framework/platform.h"
@@ -61,6 +62,7 @@ bool open_window(int screen, Atom& delete_atom) {
     xf::retained_scene().background = background;  // what each frame is cleared to
     if (bk_start_common(g_display, g_window, ringscan_service()) != 0) return false;
     XStoreName(g_display, g_window, kTitle);
+    set_wm_properties(g_display, g_window, kTitle, g_opts);
     XSelectInput(g_display, g_window, kEventMask);
     delete_atom = XInternAtom(g_display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(g_display, g_window, &delete_atom, 1);

@@ -32,6 +32,7 @@ static void release_drawables() {
     for (auto& d : g_drawables) {
         if (d->hwnd) DestroyWindow(d->hwnd);
         d->hwnd = nullptr;
+        free_icons(*d);
         free_dib(*d);
     }
     g_drawables.clear();

@@ -8,8 +8,9 @@
 //    drawable.cpp (drawable_at, make_dib, resize_dib, present), pixmap.cpp, gc.cpp (resolve),
 //    apply_gc.cpp (apply_gc, Applied), draw.cpp (set_pixel, absolute_points), arc.cpp
 //    (arc_points), arc_pixels.cpp, image.cpp, colour.cpp, font.cpp (widen, map_font_name),
-//    text.cpp, event_queue.cpp (enqueue, pump_messages), wnd_proc.cpp (window class, wnd_proc with its
-//    WM_PAINT and WM_SIZE rows).
+//    text.cpp, event_queue.cpp (enqueue, pump_messages), wnd_proc.cpp (window class, wnd_proc
+//    with its WM_PAINT, WM_SIZE and WM_GETMINMAXINFO rows), wm_properties.cpp (class, size hints
+//    and properties: the title and the icons).
 //  - message_translate.cpp defines bk_win32_translate_message; atoms, keyboard, colour names,
 //    children and the event calls live in their own files.
 #pragma once
@@ -70,6 +71,8 @@ struct DrawableImpl {
     uint32_t event_mask = 0;
     uint32_t wm_protocol = 0;
     bool mapped = false;
+    HICON icons[2] = {nullptr, nullptr};  // ICON_SMALL and ICON_BIG, from _NET_WM_ICON
+    SIZE min_size = {0, 0};               // the client area's minimum, from WM_NORMAL_HINTS
 };
 
 struct FontImpl {
@@ -159,6 +162,11 @@ std::vector<POINT> absolute_points(const XPoint* points, int n, int mode);
 void enqueue(XEvent event);
 void pump_messages();
 
+// Window manager properties (wm_properties.cpp): the icons WM_SETICON gave a window, destroyed
+// with it; WM_GETMINMAXINFO's minimum tracking size from the window's size hints.
+void free_icons(DrawableImpl& d);
+void apply_min_size(const DrawableImpl& d, MINMAXINFO* info);
+
 // The window class and its procedure.
 extern const wchar_t kWindowClass[];
 void register_window_class();
@@ -179,7 +187,8 @@ std::wstring widen(const char* text);
 
 }  // namespace bkw
 
-// Every message that wnd_proc does not handle itself (all but WM_PAINT and WM_SIZE): returns true
-// and stores the message's result when it handled it; false sends it to DefWindowProcW.
+// Every message that wnd_proc does not handle itself (all but WM_PAINT, WM_SIZE and
+// WM_GETMINMAXINFO): returns true and stores the message's result when it handled it; false sends
+// it to DefWindowProcW.
 bool bk_win32_translate_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
                                 LRESULT* result);

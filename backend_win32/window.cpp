@@ -53,6 +53,7 @@ int XDestroyWindow(Display*, Window w) {
     if (d->hwnd) DestroyWindow(d->hwnd);
     d->hwnd = nullptr;
     d->mapped = false;
+    free_icons(*d);
     return 1;
 }
 
@@ -94,8 +95,6 @@ Status XSetWMProtocols(Display*, Window w, Atom* protocols, int count) {
     if (d && protocols && count > 0) d->wm_protocol = protocols[0];
     return 1;
 }
-
-void XSetWMNormalHints(Display*, Window, XSizeHints*) {}
 
 Status XGetWindowAttributes(Display* display, Window w, XWindowAttributes* attributes) {
     Lock lock(g_mu);

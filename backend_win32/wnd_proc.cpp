@@ -1,5 +1,6 @@
 // The window class of the backend's windows and its procedure. Painting and resizing are served
-// here from the back buffer; every other message goes to the message translation.
+// here from the back buffer, the minimum size from the size hints; every other message goes to
+// the message translation.
 #include "backend_win32/internal.h"
 
 namespace bkw {
@@ -63,6 +64,10 @@ LRESULT CALLBACK wnd_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     }
     if (message == WM_SIZE) {
         if (d) on_size(id, *d, lparam);
+        return 0;
+    }
+    if (message == WM_GETMINMAXINFO && d) {
+        apply_min_size(*d, reinterpret_cast<MINMAXINFO*>(lparam));
         return 0;
     }
     LRESULT result = 0;

@@ -326,6 +326,15 @@ typedef struct {
     int win_gravity;
 } XSizeHints;
 
+typedef struct {
+    char* res_name;
+    char* res_class;
+} XClassHint;
+
+#define PropModeReplace 0
+#define PropModePrepend 1
+#define PropModeAppend 2
+
 // Display, screen and windows.
 int XInitThreads(void);
 Display* XOpenDisplay(const char* name);
@@ -358,6 +367,12 @@ int XStoreName(Display* display, Window w, const char* name);
 int XSelectInput(Display* display, Window w, long mask);
 Status XSetWMProtocols(Display* display, Window w, Atom* protocols, int count);
 void XSetWMNormalHints(Display* display, Window w, XSizeHints* hints);
+int XSetClassHint(Display* display, Window w, XClassHint* hint);
+int XChangeProperty(Display* display, Window w, Atom property, Atom type, int format, int mode,
+                    const unsigned char* data, int count);
+int XGetWindowProperty(Display* display, Window w, Atom property, long offset, long length,
+                       Bool remove, Atom requested_type, Atom* actual_type, int* actual_format,
+                       unsigned long* count, unsigned long* bytes_after, unsigned char** data);
 Status XGetWindowAttributes(Display* display, Window w, XWindowAttributes* attributes);
 Status XGetGeometry(Display* display, Drawable d, Window* root, int* x, int* y,
                     unsigned int* width, unsigned int* height, unsigned int* border_width,

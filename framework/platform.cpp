@@ -24,6 +24,7 @@ void bk_make_parent_dirs(const std::string& path) {
 #include <direct.h>
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
 #include <sys/stat.h>
 
 // The one KERNEL32 call needed here, declared by hand so that <windows.h> stays in the backend.
@@ -32,6 +33,7 @@ extern "C" __declspec(dllimport) int __stdcall PeekNamedPipe(void* pipe, void* b
                                                              unsigned long* read,
                                                              unsigned long* available,
                                                              unsigned long* left);
+extern "C" __declspec(dllimport) int __stdcall GetComputerNameA(char* buffer, unsigned long* size);
 
 bool bk_make_dir(const std::string& path) { return _mkdir(path.c_str()) == 0; }
 
@@ -83,6 +85,14 @@ void bk_survive_broken_pipe() {}
 double bk_read_uptime() { return 0.0; }
 
 unsigned bk_count_processes() { return 0; }
+
+std::string bk_host_name() {
+    char name[256];
+    unsigned long size = sizeof name;
+    return GetComputerNameA(name, &size) ? std::string(name, size) : std::string();
+}
+
+long bk_process_id() { return long(_getpid()); }
 
 #else
 
@@ -165,5 +175,13 @@ unsigned bk_count_processes() {
     closedir(dir);
     return count;
 }
+
+std::string bk_host_name() {
+    char name[256] = {0};
+    if (gethostname(name, sizeof name - 1) != 0) return std::string();
+    return name;
+}
+
+long bk_process_id() { return long(getpid()); }
 
 #endif

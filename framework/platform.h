@@ -45,6 +45,12 @@ double bk_read_uptime();
 // Entries of "/proc" whose name begins with a digit (one per process); 0 without "/proc".
 unsigned bk_count_processes();
 
+// This machine's host name, as a window manager shows it beside the window; empty when unknown.
+std::string bk_host_name();
+
+// This process's id, as the system numbers it.
+long bk_process_id();
+
 // Reading a log as it grows (platform_stream.cpp).
 
 // Opens `path` for reading (binary, where text and binary differ); -1 with errno set when it

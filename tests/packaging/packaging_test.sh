@@ -36,6 +36,9 @@ done
 check "desktop entry validates" desktop-file-validate "$root/usr/share/applications/ringscan.desktop"
 grep -qx 'Exec=ringscan' "$root/usr/share/applications/ringscan.desktop" ||
   fail "desktop entry does not start the window"
+# A task bar matches the running window to the entry by the window's WM_CLASS class.
+grep -qx 'StartupWMClass=Ringscan' "$root/usr/share/applications/ringscan.desktop" ||
+  fail "desktop entry does not name the window's class"
 
 complete_word() {
   bash -c 'source "$1"; COMP_WORDS=(ringscan "$2" "$3"); COMP_CWORD=2; _ringscan;

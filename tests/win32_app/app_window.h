@@ -35,6 +35,13 @@ inline HWND find_window(DWORD pid) {
     return search.found;
 }
 
+// Waits up to ten seconds for the process's window; null when it did not appear.
+inline HWND wait_window(DWORD pid) {
+    HWND hwnd = nullptr;
+    for (int i = 0; i < 500 && !hwnd; ++i, Sleep(20)) hwnd = find_window(pid);
+    return hwnd;
+}
+
 // The window on top and in front, the pointer at a point of its client area.
 inline void point_at_client(HWND hwnd, int x, int y) {
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

@@ -65,8 +65,7 @@ TEST(Win32AppWindow, ClickOnShowExampleDataEchoesItAndCloseEndsWithZero) {
     ASSERT_TRUE(app.start({}, {}, err)) << err;
     const std::string example = mock_result().output.substr(0, 30);
     ASSERT_TRUE(app.wait_for_output(example, 1)) << app.out() << app.err();  // at launch
-    HWND hwnd = nullptr;
-    for (int i = 0; i < 500 && !hwnd; ++i, Sleep(20)) hwnd = find_window(app.pid());
+    HWND hwnd = wait_window(app.pid());
     ASSERT_NE(hwnd, nullptr);
     // The "Show example data" button spans 320..510 x 132..166 of the client area.
     click_at_client(hwnd, 415, 149);

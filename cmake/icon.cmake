@@ -1,0 +1,41 @@
+# The window icon, made from data/ringscan.svg at build time: rsvg-convert draws it at 16, 32 and
+# 48 pixels, icotool packs the three into one .ico of 32-bit images, and cmake/icon_source.cmake
+# writes their pixels into a source of the core library as the cardinals of _NET_WM_ICON. On
+# Windows the same .ico is the executable's icon resource (backend_win32/ringscan.rc).
+find_program(RINGSCAN_RSVG_CONVERT rsvg-convert)
+find_program(RINGSCAN_ICOTOOL icotool)
+if(NOT RINGSCAN_RSVG_CONVERT OR NOT RINGSCAN_ICOTOOL)
+  message(FATAL_ERROR "the window icon needs rsvg-convert (librsvg2-bin) and icotool "
+                      "(icoutils): run scripts/install-deps.sh build")
+endif()
+
+set(RINGSCAN_ICON_DIR ${PROJECT_BINARY_DIR}/icon)
+set(RINGSCAN_ICON_ICO ${RINGSCAN_ICON_DIR}/ringscan.ico)
+set(icon_svg ${PROJECT_SOURCE_DIR}/data/ringscan.svg)
+set(icon_pngs)
+foreach(size 16 32 48)
+  set(png ${RINGSCAN_ICON_DIR}/ringscan-${size}.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${RINGSCAN_ICON_DIR}
+    COMMAND ${RINGSCAN_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${icon_svg}
+    DEPENDS ${icon_svg} VERBATIM)
+  list(APPEND icon_pngs ${png})
+endforeach()
+add_custom_command(OUTPUT ${RINGSCAN_ICON_ICO}
+  COMMAND ${RINGSCAN_ICOTOOL} -c -b 32 -o ${RINGSCAN_ICON_ICO} ${icon_pngs}
+  DEPENDS ${icon_pngs} VERBATIM)
+
+set(icon_source ${RINGSCAN_ICON_DIR}/icon_pixels.cpp)
+add_custom_command(OUTPUT ${icon_source}
+  COMMAND ${CMAKE_COMMAND} -DICO=${RINGSCAN_ICON_ICO} -DOUT=${icon_source}
+          -P ${PROJECT_SOURCE_DIR}/cmake/icon_source.cmake
+  DEPENDS ${RINGSCAN_ICON_ICO} ${PROJECT_SOURCE_DIR}/cmake/icon_source.cmake VERBATIM)
+target_sources(ringscan_app PRIVATE ${icon_source})
+
+if(WIN32)
+  enable_language(RC)
+  set(icon_rc ${PROJECT_SOURCE_DIR}/backend_win32/ringscan.rc)
+  target_sources(ringscan PRIVATE ${icon_rc})
+  set_source_files_properties(${icon_rc} PROPERTIES OBJECT_DEPENDS ${RINGSCAN_ICON_ICO})
+  target_include_directories(ringscan PRIVATE ${RINGSCAN_ICON_DIR})  # where windres finds the .ico
+endif()
