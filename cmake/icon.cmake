@@ -31,6 +31,10 @@ add_custom_command(OUTPUT ${icon_source}
           -P ${PROJECT_SOURCE_DIR}/cmake/icon_source.cmake
   DEPENDS ${RINGSCAN_ICON_ICO} ${PROJECT_SOURCE_DIR}/cmake/icon_source.cmake VERBATIM)
 target_sources(ringscan_app PRIVATE ${icon_source})
+# The rules above belong to this folder, and the app library is defined in app/: a target here
+# makes them run before the library is compiled, also in a clean build.
+add_custom_target(ringscan_icon DEPENDS ${icon_source} ${RINGSCAN_ICON_ICO})
+add_dependencies(ringscan_app ringscan_icon)
 
 if(WIN32)
   enable_language(RC)
