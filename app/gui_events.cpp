@@ -1,6 +1,7 @@
 #include "app/gui_events.h"
 
 #include "app/gui_focus.h"
+#include "app/gui_focus_keys.h"
 #include "app/gui_state.h"
 #include "widgets/button.h"
 #include "widgets/entry.h"
@@ -29,6 +30,10 @@ void on_key_press(XKeyEvent ev) {
     KeySym keysym = 0;
     int n = XLookupString(&ev, buf, 31, &keysym, nullptr);
     buf[n > 0 ? n : 0] = '\0';
+    if (focus_move_key(keysym, ev.state)) {
+        draw_all();
+        return;
+    }
     if (g_focused_entry && g_focused_entry->on_key(keysym, buf)) {
         draw_all();
         return;

@@ -26,7 +26,7 @@ extern GtkButton* g_mock_button;
 extern GtkLabel* g_status_label;
 extern GtkTextView* g_view;
 extern GtkLabel* g_summary_label;
-extern GtkEntry* g_focused_entry;  // receives key presses; null until the first click on an entry
+extern GtkEntry* g_focused_entry;  // gets the keys; null until an entry is clicked or tabbed to
 
 // Redraws the whole window into its back buffer and shows that on the window.
 void draw_all();

@@ -70,6 +70,28 @@ inline void wheel_at_client(HWND hwnd, int x, int y, int notches) {
     SendInput(1, &in, sizeof(INPUT));
 }
 
+// Presses and releases each virtual key in turn in the window brought to the front, with Shift
+// held around all of them when asked.
+inline void press_keys(HWND hwnd, const std::vector<WORD>& keys, bool shift = false) {
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(hwnd);
+    std::vector<INPUT> in;
+    auto key = [&in](WORD vk, bool up) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = vk;
+        i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        in.push_back(i);
+    };
+    if (shift) key(VK_SHIFT, false);
+    for (WORD vk : keys) {
+        key(vk, false);
+        key(vk, true);
+    }
+    if (shift) key(VK_SHIFT, true);
+    SendInput(UINT(in.size()), in.data(), sizeof(INPUT));
+}
+
 // The client area's pixels as 0xRRGGBB, row by row; empty when they cannot be read.
 struct ClientPixels {
     int width = 0, height = 0;

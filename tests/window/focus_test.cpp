@@ -1,6 +1,7 @@
 // One focus ring: whatever was clicked last among the entries, the buttons and the view is the one
-// widget that shows the focus. First as a table of press sequences handed to the event loop of a
-// form built in this process, then end to end with real clicks, read from the window's pixels.
+// widget that shows the focus, and Tab and Shift+Tab move it through the entries. First as tables
+// of presses and keys handed to the event loop of a form built in this process, then end to end
+// with real clicks, read from the window's pixels.
 #include "gui_window.h"
 
 #include <string>
@@ -104,6 +105,47 @@ TEST_F(FocusTable, OnlyTheLastClickedWidgetShowsTheFocus) {
         for (const Press& p : c.presses) click(p);
         EXPECT_EQ(shown(), c.shown) << c.name;
         EXPECT_EQ(keys(), c.keys) << c.name;
+    }
+}
+
+// Tab and Shift+Tab, as the keyboard sends them, after the presses of each case.
+struct TabCase {
+    const char* name;
+    std::vector<Press> presses;
+    std::vector<bool> shifted;  // one key each: Tab, or Shift+Tab when true
+    const char* keys;           // the entry with the keys and the one focus after them
+};
+
+const TabCase kTabCases[] = {
+    {"Tab with no entry focused", {}, {false}, "lines"},
+    {"Tab twice", {}, {false, false}, "filter"},
+    {"Tab three times", {}, {false, false, false}, "level"},
+    {"Tab round the cycle", {}, {false, false, false, false}, "lines"},
+    {"Shift+Tab with no entry focused", {}, {true}, "level"},
+    {"Shift+Tab back from the filter entry", {kFilter}, {true}, "lines"},
+    {"Shift+Tab back round the cycle", {kLines}, {true}, "level"},
+    {"Tab after a click on the filter entry", {kFilter}, {false}, "level"},
+    {"Tab, then Shift+Tab", {}, {false, true}, "level"},
+    {"Tab from a focused button", {kShow}, {false}, "lines"},
+    {"Tab from the focused view", {kView}, {false}, "lines"},
+};
+
+TEST_F(FocusTable, TabAndShiftTabCycleThroughTheEntries) {
+    const KeyCode tab = XKeysymToKeycode(dpy, XK_Tab);
+    ASSERT_NE(tab, 0);
+    for (const TabCase& c : kTabCases) {
+        focus_entry(nullptr);
+        for (const Press& p : c.presses) click(p);
+        for (bool shift : c.shifted) {
+            XEvent ev{};
+            ev.xkey.type = KeyPress;
+            ev.xkey.display = dpy;
+            ev.xkey.keycode = tab;
+            ev.xkey.state = shift ? ShiftMask : 0;
+            handle_event(ev, 0);
+        }
+        EXPECT_EQ(keys(), c.keys) << c.name;
+        EXPECT_EQ(shown(), c.keys) << c.name;
     }
 }
 

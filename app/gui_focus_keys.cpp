@@ -1,0 +1,33 @@
+#include "app/gui_focus_keys.h"
+
+#include "app/gui_focus.h"
+#include "app/gui_state.h"
+#include "framework/bk_xlib.h"
+
+namespace {
+
+constexpr int kEntries = 3;
+
+// The entries in focus order; any index, taken round the cycle.
+GtkEntry* entry_at(int i) {
+    GtkEntry* order[kEntries] = {g_lines_entry, g_filter_entry, g_level_entry};
+    return order[((i % kEntries) + kEntries) % kEntries];
+}
+
+int index_of(const GtkEntry* entry) {
+    for (int i = 0; i < kEntries; ++i)
+        if (entry && entry_at(i) == entry) return i;
+    return -1;
+}
+
+}  // namespace
+
+bool focus_move_key(unsigned long keysym, unsigned state) {
+    if (keysym != XK_Tab && keysym != XK_ISO_Left_Tab) return false;
+    // Shift+Tab reads as ISO_Left_Tab on most keymaps, as Tab with Shift held on the others.
+    bool backward = keysym == XK_ISO_Left_Tab || (state & ShiftMask);
+    int at = index_of(g_focused_entry);
+    int next = at >= 0 ? at + (backward ? -1 : 1) : (backward ? kEntries - 1 : 0);
+    focus_entry(entry_at(next));
+    return true;
+}
