@@ -4,6 +4,7 @@
 #include "framework/platform.h"
 #include "framework/screenshot.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -22,6 +23,9 @@ namespace {
 
 const double kScreenshotAfter = 2.0;  // seconds: long enough for the window to settle
 const double kIdleWait = 3600.0;
+// Seconds between two samples at the least: a tinier --interval would add nothing to the sample
+// time (elapsed + 1e-20 is elapsed) and turn the thread into a busy loop of rows.
+const double kMinSampleGap = 0.001;
 
 // The application as bk_start_common was told it; set before the thread starts.
 BkServiceApp g_app;
@@ -90,9 +94,10 @@ BkScheduleStep bk_schedule_step(BkSchedule& s, double elapsed) {
         return step;
     }
     if (s.logging && elapsed >= s.next) {
+        const double gap = std::max(s.interval, kMinSampleGap);
         step.sample = true;
-        s.next += s.interval;
-        if (elapsed >= s.next) s.next = elapsed + s.interval;
+        s.next += gap;
+        if (elapsed >= s.next) s.next = elapsed + gap;
     }
     if (s.screenshot_pending)
         step.wait = (s.logging && s.next < kScreenshotAfter ? s.next : kScreenshotAfter) - elapsed;

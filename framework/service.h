@@ -52,8 +52,9 @@ struct BkScheduleStep {
     double wait = 0.0;        // seconds to wait before the next step
 };
 
-// What is due at `elapsed` seconds after start; advances the sample time. Samples missed during a
-// pause are dropped: one is written and the timetable restarts from that moment.
+// What is due at `elapsed` seconds after start; advances the sample time by the interval, or by
+// 1 ms when the interval is shorter. Samples missed during a pause are dropped: one is written and
+// the timetable restarts from that moment.
 BkScheduleStep bk_schedule_step(BkSchedule& schedule, double elapsed);
 
 // The wait in whole milliseconds for the pipe wait: truncated, plus one, capped to 32 bits.

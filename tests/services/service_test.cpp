@@ -92,6 +92,27 @@ TEST(ServiceSchedule, PauseDropsMissedSamplesAndRestartsTheTimetable) {
     EXPECT_DOUBLE_EQ(s.next, 6.2);
 }
 
+// An interval below a millisecond would add nothing to the sample time and spin; the sample
+// after it is due a millisecond later at the earliest.
+TEST(ServiceSchedule, SamplesAreAtLeastOneMillisecondApart) {
+    const std::pair<double, double> interval_and_gap[] = {
+        {1e-20, 0.001}, {1e-300, 0.001}, {0.0004, 0.001}, {0.001, 0.001}, {0.0025, 0.0025},
+    };
+    for (const auto& c : interval_and_gap) {
+        SCOPED_TRACE(c.first);
+        BkSchedule s;
+        s.logging = true;
+        s.interval = c.first;
+        s.next = 5.0;
+        BkScheduleStep step = bk_schedule_step(s, 5.0);
+        EXPECT_TRUE(step.sample);
+        EXPECT_NEAR(step.wait, c.second, 1e-9);
+        EXPECT_FALSE(bk_schedule_step(s, 5.0).sample);
+        EXPECT_FALSE(bk_schedule_step(s, 5.0 + c.second * 0.99).sample);
+        EXPECT_TRUE(bk_schedule_step(s, 5.0 + c.second).sample);
+    }
+}
+
 TEST(ServiceSchedule, NothingToDoWaitsAnHour) {
     BkSchedule s;
     const BkScheduleStep step = bk_schedule_step(s, 12.0);
@@ -252,6 +273,28 @@ TEST_F(ServiceRun, StopSignalsEndTheRunWithAShutdownRow) {
         EXPECT_EQ(run.wait().status, 0);
         expect_log_ends_with_one_shutdown(log, 1);
     }
+}
+
+// --interval 1e-20 is accepted, and the thread then samples once a millisecond at the most
+// instead of writing rows in a busy loop.
+TEST_F(ServiceRun, TinyIntervalWritesAtMostOneSampleAMillisecond) {
+    const std::string log = dir / "tiny.csv";
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(child.start([&] {
+        g_opts.logging = log;
+        g_opts.interval = 1e-20;
+        start_or_exit(nullptr, 0);
+    }));
+    wait_for_sample(log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    child.signal(SIGTERM);
+    EXPECT_EQ(child.wait().status, 0);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start).count();
+    const size_t samples = rows_with(lines_of(read_file_bytes(log)), "sample");
+    EXPECT_GE(samples, 2u);
+    EXPECT_LE(samples, size_t(ms) + 1) << "in " << ms << " ms";
+    expect_log_ends_with_one_shutdown(log, 2);
 }
 
 TEST_F(ServiceRun, NormalExitWritesExactlyOneShutdownRow) {
