@@ -3,6 +3,7 @@
 #include "app/gui.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/gui_actions.h"
 #include "app/gui_events.h"
@@ -52,15 +53,19 @@ Geometry window_geometry(int screen) {
 }
 
 // Creates the top-level window (the background service may start here) and maps it, with
-// `delete_atom` set to WM_DELETE_WINDOW. False when the service could not start (the reason is
-// then on standard error) and the window stays unmapped.
+// `delete_atom` set to WM_DELETE_WINDOW. False when the service could not start: the reason is
+// then on standard error and the window stays unmapped.
 bool open_window(int screen, Atom& delete_atom) {
     Geometry g = window_geometry(screen);
     unsigned long background = background_pixel(screen);
     g_window = XCreateSimpleWindow(g_display, BKXRootWindow(g_display, screen), g.x, g.y, g.width,
                                    g.height, 1, BKXBlackPixel(g_display, screen), background);
     xf::retained_scene().background = background;  // what each frame is cleared to
-    if (bk_start_common(g_display, g_window, ringscan_service()) != 0) return false;
+    std::string err;
+    if (!bk_start_common(g_display, g_window, ringscan_service(), err)) {
+        std::fprintf(stderr, "error: %s\n", err.c_str());
+        return false;
+    }
     XStoreName(g_display, g_window, kTitle);
     set_wm_properties(g_display, g_window, kTitle, g_opts);
     XSelectInput(g_display, g_window, kEventMask);

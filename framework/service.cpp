@@ -35,12 +35,8 @@ void on_stop_signal(int) {
     if (g_bk_wait[1] >= 0) bk_write_wake_byte(g_bk_wait[1]);
 }
 
-bool open_log() {
-    std::string err;
-    if (!g_logger.open(g_opts.logging, g_app.name, g_app.fields, err)) {
-        std::fprintf(stderr, "error: %s\n", err.c_str());
-        return false;
-    }
+bool open_log(std::string& err) {
+    if (!g_logger.open(g_opts.logging, g_app.name, g_app.fields, err)) return false;
     std::atexit(bk_close_logger);
     return true;
 }
@@ -141,10 +137,11 @@ void bk_common_thread(Display* display, Window window) {
     }
 }
 
-int bk_start_common(Display* display, Window window, const BkServiceApp& app) {
-    if (g_opts.logging.empty() && g_opts.screenshot.empty()) return 0;
+bool bk_start_common(Display* display, Window window, const BkServiceApp& app,
+                     std::string& err) {
+    if (g_opts.logging.empty() && g_opts.screenshot.empty()) return true;
     g_app = app;
-    if (!g_opts.logging.empty() && !open_log()) return 2;
+    if (!g_opts.logging.empty() && !open_log(err)) return false;
     int fds[2];
     if (bk_make_pipe(fds)) {
         g_bk_wait[0] = fds[0];
@@ -153,5 +150,5 @@ int bk_start_common(Display* display, Window window, const BkServiceApp& app) {
     std::signal(SIGTERM, on_stop_signal);
     std::signal(SIGINT, on_stop_signal);
     std::thread(bk_common_thread, display, window).detach();
-    return 0;
+    return true;
 }

@@ -28,9 +28,10 @@ struct BkServiceApp {
 };
 
 // Starts the service when --logging or --screenshot was given: opens the log, installs the stop
-// handlers and starts the thread. Call after the window exists. Returns 0, or 2 when the log
-// cannot be opened (the reason is then on standard error and nothing was started).
-[[nodiscard]] int bk_start_common(Display* display, Window window, const BkServiceApp& app);
+// handlers and starts the thread. Call after the window exists. False, with the message in err
+// and nothing started, when the log cannot be opened.
+[[nodiscard]] bool bk_start_common(Display* display, Window window, const BkServiceApp& app,
+                                   std::string& err);
 
 // The service thread's body; ends the process.
 [[noreturn]] void bk_common_thread(Display* display, Window window);

@@ -221,9 +221,13 @@ const std::string kHeader = "timestamp,app,event,uptime_seconds,process_count";
 // The application as ringscan's window road presents itself to the service.
 const BkServiceApp kApp{"ringscan", {"uptime_seconds", "process_count"}, bk_log_values};
 
-// Starts the service in a child, which ends with status 2 when the start is refused.
+// Starts the service in a child; a refused start ends the child as it ends ringscan: the message
+// on standard error and status 2.
 void start_or_exit(Display* display, Window window, const BkServiceApp& app = kApp) {
-    if (bk_start_common(display, window, app) != 0) _exit(2);
+    std::string err;
+    if (bk_start_common(display, window, app, err)) return;
+    std::fprintf(stderr, "error: %s\n", err.c_str());
+    _exit(2);
 }
 
 void expect_log_ends_with_one_shutdown(const std::string& path, size_t samples_at_least) {
@@ -315,7 +319,8 @@ TEST_F(ServiceRun, LogWithAnotherHeaderEndsWithStatus2AndStaysUnchanged) {
     write_file_bytes(log, before);
     ASSERT_TRUE(child.start([&] {
         g_opts.logging = log;
-        _exit(bk_start_common(nullptr, 0, kApp));  // the status the refused start returns
+        start_or_exit(nullptr, 0);
+        _exit(99);  // not reached: the start is refused
     }));
     const ChildRun run = child.wait();
     EXPECT_EQ(run.status, 2);
