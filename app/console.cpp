@@ -12,6 +12,9 @@ const char* const gui_opts[4] = {"--theme", "--geometry", "--fullscreen", "--scr
 
 namespace {
 
+// The console command's own version, kept apart from the program's (the build's) on purpose.
+constexpr const char* kConsoleVersion = "0.1.0";
+
 constexpr const char* kNoLog =
     "ringscan: no kernel log available (dmesg empty and no /var/log/kern.log)";
 
@@ -137,7 +140,7 @@ void answer_help(const std::vector<std::string>& args, Result& r) {
     auto it = std::find_if(args.begin(), args.end(), is_help_word);
     if (it == args.end()) return;
     if (*it == "--version") {
-        r.output += "ringscan 0.1.0\n";
+        r.output += std::string("ringscan ") + kConsoleVersion + "\n";
         return;
     }
     usage_lines(r);

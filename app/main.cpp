@@ -50,7 +50,7 @@ int run_logic(const std::vector<const char*>& rest) {
 int main(int argc, char** argv) {
     XInitThreads();
     int parsed = bk_options_parse(
-        argc, argv, kAppName, "1.0.0",
+        argc, argv, kAppName, RINGSCAN_VERSION,
         "app options: --filter --level --file --color --json --logic --selftest (common options "
         "come first; --logic ... is verbatim)",
         {"--filter", "--filter=", "--level", "--level=", "--logic", "--logic=", "--selftest",
