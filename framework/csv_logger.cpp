@@ -74,7 +74,6 @@ bool BkCsvLogger::open(const std::string& path, const std::string& app_name,
         err = "cannot open logging file " + path + ": " + std::strerror(errno);
         return false;
     }
-    closed = false;
     if (!existing.has_line) {
         std::fprintf(fp, "%s\n", header().c_str());
     } else if (existing.ends_open) {
@@ -96,9 +95,8 @@ void BkCsvLogger::log(const std::vector<std::string>& values, const char* event)
 }
 
 void BkCsvLogger::close() {
-    if (!fp || closed) return;
+    if (!fp) return;
     log({}, "shutdown");
     std::fclose(fp);
     fp = nullptr;
-    closed = true;
 }

@@ -7,15 +7,17 @@
 #include <vector>
 
 struct BkCsvLogger {
-    std::FILE* fp = nullptr;          // the open log file, or null
+    std::FILE* fp = nullptr;          // the open log file; null before open and after close
     std::string app;                  // second column of every row
     std::vector<std::string> fields;  // names of the value columns, in order
-    bool closed = true;               // no log open: before open succeeds and after close
 
     BkCsvLogger() = default;
     BkCsvLogger(const BkCsvLogger&) = delete;
     BkCsvLogger& operator=(const BkCsvLogger&) = delete;
     ~BkCsvLogger() { close(); }
+
+    // No log is open: before open succeeds and after close.
+    bool closed() const { return fp == nullptr; }
 
     // Opens path for appending, creating parent directories and writing the header when the file
     // is new or empty. Refuses (false, message in err, file untouched) a file with another header.

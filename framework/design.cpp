@@ -32,12 +32,12 @@ BkRgb nearest(const BkTheme& t, int r, int g, int b, const BkRgb* skip) {
 
 Srgb widen(BkRgb c) { return Srgb{c.r, c.g, c.b}; }
 
-bool rounded_off() {
+}  // namespace
+
+bool bk_rounded_off() {
     const char* v = std::getenv("BRISK_ROUNDED");
     return v && (std::strcmp(v, "0") == 0 || std::strcmp(v, "off") == 0);
 }
-
-}  // namespace
 
 namespace xf {
 
@@ -49,7 +49,7 @@ Design& design_ref() {
 }  // namespace xf
 
 void bk_apply_design(const BkTheme* theme) {
-    if (!theme || rounded_off()) return;
+    if (!theme || bk_rounded_off()) return;
     BkRgb accent = nearest(*theme, 150, 90, 255, nullptr);
     BkRgb accent2 = nearest(*theme, 255, 105, 180, &accent);
     xf::Design d;  // the fixed metrics and factors are the record's defaults

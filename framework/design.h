@@ -34,3 +34,6 @@ Design& design_ref();
 
 // Switches the design on for `theme` (null, or BRISK_ROUNDED "0"/"off": left untouched).
 void bk_apply_design(const BkTheme* theme);
+
+// BRISK_ROUNDED is exactly "0" or "off": the design stays off. Read anew on each call.
+bool bk_rounded_off();

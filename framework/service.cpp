@@ -44,7 +44,7 @@ bool open_log(std::string& err) {
 void write_sample() {
     std::lock_guard<std::mutex> lock(g_log_mu);
     const std::vector<std::string> values = g_app.sample();
-    if (!g_logger.closed) g_logger.log(values, "sample");
+    if (!g_logger.closed()) g_logger.log(values, "sample");
 }
 
 // Ends the whole process at once: no exit handlers, so the log is closed here first.

@@ -4,8 +4,6 @@
 
 #include "framework/xf_cache.h"
 
-SStyle_Manager::~SStyle_Manager() { styles.clear(); }
-
 namespace {
 
 XFontStruct* load_with_fallbacks(Display* display, const std::string& font)

@@ -43,8 +43,6 @@ struct SStyle_Manager {
     GC gc = nullptr;
     int32_t current = 0;  // index of the fallback style
 
-    ~SStyle_Manager();
-
     // Registers a style with its four pixels allocated and its font loaded (falling back to
     // "fixed", then "helvetica"); when no font loads it prints why and registers nothing.
     void add_style_ex(std::string name, Srgb bg, Srgb active, Srgb border, Srgb fg, int radius,

@@ -7,6 +7,7 @@
 #include "widgets/widget.h"
 
 struct GtkButton : GtkWidget {
+    static constexpr std::string_view type_name = "GtkButton";
     bool pressed = false;  // button 1 went down inside and has not been released
     bool is_default = false;
     int response = 0;  // when not 0, activation records it
@@ -15,9 +16,9 @@ struct GtkButton : GtkWidget {
     bool responded = false;
     int last_response = 0;
 
-    GtkButton() : GtkWidget(WidgetHost{}, 0, 0, 0, 0, "GtkButton", "Button") {}
+    GtkButton() : GtkWidget(WidgetHost{}, 0, 0, 0, 0, "Button") {}
     GtkButton(const WidgetHost& host, int x1, int y1, int x2, int y2)
-        : GtkWidget(host, x1, y1, x2, y2, "GtkButton", "Button") {}
+        : GtkWidget(host, x1, y1, x2, y2, "Button") {}
 
     bool on_button_press(int x, int y, unsigned button);
     bool on_button_release(int x, int y, unsigned button);

@@ -102,13 +102,13 @@ bool is_enter(unsigned long keysym) { return (keysym & ~0x80UL) == XK_Return; }
 
 int entry_padding() { return xf::design_active() ? unit_padding() : 8; }
 
-GtkEntry::GtkEntry() : GtkWidget(WidgetHost{}, 0, 0, 0, 0, "GtkEntry", "Sample text") {
+GtkEntry::GtkEntry() : GtkWidget(WidgetHost{}, 0, 0, 0, 0, "Sample text") {
     cursor = anchor = length(*this);
     take_theme(*this);
 }
 
 GtkEntry::GtkEntry(const WidgetHost& host, int x1, int y1, int x2, int y2)
-    : GtkWidget(host, x1, y1, x2, y2, "GtkEntry", "Sample text") {
+    : GtkWidget(host, x1, y1, x2, y2, "Sample text") {
     cursor = anchor = length(*this);
     take_theme(*this);
 }

@@ -8,6 +8,7 @@
 #include "widgets/widget.h"
 
 struct GtkEntry : GtkWidget {
+    static constexpr std::string_view type_name = "GtkEntry";
     std::string hint = "Type here...";  // shown while `text` is empty
     int cursor = 0;                      // byte offset 0..length
     int anchor = 0;                      // other end of the selection; none when equal to cursor

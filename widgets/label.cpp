@@ -25,12 +25,12 @@ std::vector<std::string> split_spaces(const std::string& s) {
 
 }  // namespace
 
-GtkLabel::GtkLabel() : GtkWidget(WidgetHost{}, 0, 0, 0, 0, "GtkLabel", "Label") {
+GtkLabel::GtkLabel() : GtkWidget(WidgetHost{}, 0, 0, 0, 0, "Label") {
     take_theme(*this);
 }
 
 GtkLabel::GtkLabel(const WidgetHost& host, int x1, int y1, int x2, int y2)
-    : GtkWidget(host, x1, y1, x2, y2, "GtkLabel", "Label") {
+    : GtkWidget(host, x1, y1, x2, y2, "Label") {
     take_theme(*this);
 }
 

@@ -8,6 +8,7 @@
 #include "widgets/widget.h"
 
 struct GtkLabel : GtkWidget {
+    static constexpr std::string_view type_name = "GtkLabel";
     double xalign = 0.0;  // 0 left, 1 right, per line
     double yalign = 0.5;  // placement of the block of lines
     bool wrap = false;

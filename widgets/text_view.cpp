@@ -86,12 +86,12 @@ void rows_of(const GtkTextView& v, const SStyle& style, TextRows& rows) {
 
 }  // namespace
 
-GtkTextView::GtkTextView() : GtkWidget(WidgetHost{}, 0, 0, 0, 0, "GtkTextView", kSample) {
+GtkTextView::GtkTextView() : GtkWidget(WidgetHost{}, 0, 0, 0, 0, kSample) {
     take_theme(*this);
 }
 
 GtkTextView::GtkTextView(const WidgetHost& host, int x1, int y1, int x2, int y2)
-    : GtkWidget(host, x1, y1, x2, y2, "GtkTextView", kSample) {
+    : GtkWidget(host, x1, y1, x2, y2, kSample) {
     take_theme(*this);
 }
 

@@ -19,6 +19,7 @@ struct LineColour {
 };
 
 struct GtkTextView : GtkWidget {
+    static constexpr std::string_view type_name = "GtkTextView";
     int cursor = 0;  // byte offset 0..length
     bool show_caret = true;
     int top_row = 0;  // first visible row

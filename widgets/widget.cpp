@@ -8,10 +8,9 @@
 #include "widgets/xf_draw.h"
 
 GtkWidget::GtkWidget(const WidgetHost& host, int x1_, int y1_, int x2_, int y2_,
-                     const char* type_name_, const char* text_)
+                     const char* text_)
     : display(host.display), screen(host.screen), window(host.window), gc(host.gc),
-      styles(host.styles), x1(x1_), y1(y1_), x2(x2_), y2(y2_), type_name(type_name_),
-      text(text_) {}
+      styles(host.styles), x1(x1_), y1(y1_), x2(x2_), y2(y2_), text(text_) {}
 
 SStyle widget_style(const GtkWidget& w) {
     if (!w.styles) return SStyle{};
@@ -46,15 +45,16 @@ Srgb srgb_of(const BkRgb& c) { return Srgb{c.r, c.g, c.b}; }
 void draw_field_box(const GtkWidget& w, const SStyle& style, Srgb bg, Srgb focus_color) {
     SStyle box = style;
     style_set_bg(w, box, bg);
-    xf::fill_rounded_rect(w.display, w.window, w.gc, box, w.x1, w.y1, w.x2, w.y2);
+    const xf::BodyFill body =
+        xf::fill_rounded_rect(w.display, w.window, w.gc, box, w.x1, w.y1, w.x2, w.y2);
     if (!w.focused) {
-        xf::draw_rounded_outline(w.display, w.window, w.gc, style, w.x1, w.y1, w.x2, w.y2);
+        xf::draw_rounded_outline(w.display, w.window, w.gc, style, w.x1, w.y1, w.x2, w.y2, body);
         return;
     }
     SStyle ring = style;
     style_set_border(w, ring, focus_color);
     ring.border_width = 2;
-    xf::draw_rounded_outline(w.display, w.window, w.gc, ring, w.x1, w.y1, w.x2, w.y2);
+    xf::draw_rounded_outline(w.display, w.window, w.gc, ring, w.x1, w.y1, w.x2, w.y2, body);
 }
 
 int style_text_width(const SStyle& style, const std::string& text) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "framework/bk_xlib.h"
 #include "framework/style.h"
@@ -22,7 +23,8 @@ struct WidgetHost {
     SStyle_Manager* styles = nullptr;
 };
 
-// The common fields, in this order, at the start of every widget class.
+// The common fields, in this order, at the start of every widget class. Each class names itself
+// in a constant `type_name` ("GtkButton", "GtkLabel", "GtkEntry" or "GtkTextView").
 struct GtkWidget {
     Display* display = nullptr;
     int screen = 0;
@@ -33,7 +35,6 @@ struct GtkWidget {
     int y1 = 0;
     int x2 = 0;
     int y2 = 0;
-    std::string type_name;  // "GtkButton", "GtkLabel", "GtkEntry" or "GtkTextView"
     std::string text;
     std::string style_name;  // passed to SStyle_Manager::resolve
     bool visible = true;
@@ -41,8 +42,7 @@ struct GtkWidget {
     bool focused = false;
 
     GtkWidget() = default;
-    GtkWidget(const WidgetHost& host, int x1, int y1, int x2, int y2, const char* type_name,
-              const char* text);
+    GtkWidget(const WidgetHost& host, int x1, int y1, int x2, int y2, const char* text);
 };
 
 // A fresh copy of the widget's style; the empty style when the widget has no style manager.

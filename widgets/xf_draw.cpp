@@ -4,20 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 #include "framework/design.h"
 
 namespace xf {
 
-bool design_active()
-{
-    if (!design_ref().enabled)
-        return false;
-    const char* v = std::getenv("BRISK_ROUNDED");
-    return !(v && (std::strcmp(v, "0") == 0 || std::strcmp(v, "off") == 0));
-}
+bool design_active() { return design_ref().enabled && !bk_rounded_off(); }
 
 int design_font_size(const XFontStruct* font)
 {
@@ -49,18 +41,7 @@ Srgb card_darken(Srgb c)
     return Srgb{down(c.r), down(c.g), down(c.b)};
 }
 
-LastFill& rounded_fill_rect()
-{
-    static LastFill record;
-    return record;
-}
-
 namespace {
-
-void set_last_fill(int drawn, int x1, int y1, int x2, int y2)
-{
-    rounded_fill_rect() = LastFill{drawn, x1, y1, x2, y2};
-}
 
 // Four quarter arcs of 2r x 2r at the corners, in Xlib's 1/64 degree units.
 template <typename ArcFn>
@@ -90,28 +71,24 @@ void fill_flat(Display* dpy, Drawable dr, GC gc, const SStyle& style, int x1, in
 
 }  // namespace
 
-void fill_rounded_rect(Display* display, Drawable d, GC gc, const SStyle& style, int x1, int y1,
-                       int x2, int y2)
+BodyFill fill_rounded_rect(Display* display, Drawable d, GC gc, const SStyle& style, int x1,
+                           int y1, int x2, int y2)
 {
     if (design_active() && style.has_rgb) {
         int r = control_radius(style.font, x1, y1, x2, y2);
         if (draw_card(display, d, gc, x1, y1, x2, y2, r, card_lighten(style.bg),
-                      card_darken(style.bg), style.border, 0.5, nullptr)) {
-            set_last_fill(1, x1, y1, x2, y2);
-            return;
-        }
+                      card_darken(style.bg), style.border, 0.5, nullptr))
+            return BodyFill{1, x1, y1, x2, y2};
     }
-    set_last_fill(0, x1, y1, x2, y2);
     fill_flat(display, d, gc, style, x1, y1, x2, y2);
+    return BodyFill{0, x1, y1, x2, y2};
 }
 
 void draw_rounded_outline(Display* display, Drawable d, GC gc, const SStyle& style, int x1,
-                          int y1, int x2, int y2)
+                          int y1, int x2, int y2, const BodyFill& body)
 {
-    LastFill& last = rounded_fill_rect();
-    bool after_card = last.drawn == 1 && last.x1 == x1 && last.y1 == y1 && last.x2 == x2 &&
-                      last.y2 == y2;
-    last.drawn = 0;
+    bool after_card = body.drawn == 1 && body.x1 == x1 && body.y1 == y1 && body.x2 == x2 &&
+                      body.y2 == y2;
     if (after_card && (style.border_width == 0 || style.border_width == 1))
         return;  // the card carries its own border
     XSetForeground(display, gc, style.border_pixel);
@@ -143,8 +120,8 @@ void draw_polished_control(Display* display, Drawable d, GC gc, const SStyle& st
                       card_darken(style.bg), style.border, 1.0, nullptr))
             return;
     }
-    fill_rounded_rect(display, d, gc, style, x1, y1, x2, y2);
-    draw_rounded_outline(display, d, gc, style, x1, y1, x2, y2);
+    const BodyFill body = fill_rounded_rect(display, d, gc, style, x1, y1, x2, y2);
+    draw_rounded_outline(display, d, gc, style, x1, y1, x2, y2, body);
 }
 
 }  // namespace xf

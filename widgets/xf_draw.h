@@ -12,7 +12,8 @@
 
 namespace xf {
 
-// The design record is applied and BRISK_ROUNDED is not exactly "0" or "off"; asked on each call.
+// The design record is applied and BRISK_ROUNDED is not exactly "0" or "off" (bk_rounded_off);
+// asked on each call.
 bool design_active();
 
 // S = min(max(unit, ascent + descent), 40); a null font counts as 0 high.
@@ -25,22 +26,22 @@ int control_radius(const XFontStruct* font, int x1, int y1, int x2, int y2);
 Srgb card_lighten(Srgb c);
 Srgb card_darken(Srgb c);
 
-// The most recent fill_rounded_rect: drawn is 1 only when it painted a card.
-struct LastFill {
+// What fill_rounded_rect painted: drawn is 1 only when it painted a card.
+struct BodyFill {
     int drawn = 0;
     int x1 = 0;
     int y1 = 0;
     int x2 = 0;
     int y2 = 0;
 };
-LastFill& rounded_fill_rect();
 
-// Body of a control.
-void fill_rounded_rect(Display* display, Drawable d, GC gc, const SStyle& style, int x1, int y1,
-                       int x2, int y2);
-// Outline of a control; skipped after a card fill of the same rectangle for 0 or 1 pixel borders.
+// Body of a control; says what it painted, for the outline drawn over it.
+BodyFill fill_rounded_rect(Display* display, Drawable d, GC gc, const SStyle& style, int x1,
+                           int y1, int x2, int y2);
+// Outline of a control over `body`; skipped when `body` is a card of the same rectangle and the
+// border is 0 or 1 pixel wide (the card carries its own). BodyFill{} is no body.
 void draw_rounded_outline(Display* display, Drawable d, GC gc, const SStyle& style, int x1,
-                          int y1, int x2, int y2);
+                          int y1, int x2, int y2, const BodyFill& body);
 // Body and outline in one call; the card look with full-strength shadow.
 void draw_polished_control(Display* display, Drawable d, GC gc, const SStyle& style, int x1,
                            int y1, int x2, int y2);

@@ -28,7 +28,7 @@ const Srgb kTop{40, 44, 52}, kBottom{30, 33, 40}, kBorder{90, 96, 110};
 Display* g_dpy = nullptr;
 Window g_win = 0;
 
-xf::CardSpec spec_for(const Target& t)
+xf::CardSpec card_for(const Target& t)
 {
     const xf::Design& d = xf::design_ref();
     xf::CardSpec s;
@@ -48,10 +48,10 @@ xf::CardSpec spec_for(const Target& t)
 
 void BM_RenderCard(benchmark::State& state)
 {
-    xf::CardSpec spec = spec_for(kTargets[state.range(0)]);
+    xf::CardSpec card = card_for(kTargets[state.range(0)]);
     for (auto _ : state) {
         int w = 0, h = 0;
-        benchmark::DoNotOptimize(xf::render_card_rgba(spec, w, h));
+        benchmark::DoNotOptimize(xf::render_card_rgba(card, w, h));
     }
 }
 
@@ -73,7 +73,7 @@ void BM_Composite(benchmark::State& state)
 void BM_Redraw(benchmark::State& state)
 {
     const Target& t = kTargets[state.range(0)];
-    int m = xf::card_margin(spec_for(t));
+    int m = xf::card_margin(card_for(t));
     GC gc = DefaultGC(g_dpy, DefaultScreen(g_dpy));
     auto redraw = [&] {
         XClearArea(g_dpy, g_win, t.x1 - m, t.y1 - m, t.x2 - t.x1 + 2 * m, t.y2 - t.y1 + 2 * m,
@@ -91,7 +91,7 @@ void BM_Redraw(benchmark::State& state)
 void BM_Floor(benchmark::State& state)
 {
     const Target& t = kTargets[state.range(0)];
-    int m = xf::card_margin(spec_for(t));
+    int m = xf::card_margin(card_for(t));
     int x = t.x1 - m, y = t.y1 - m, w = t.x2 - t.x1 + 2 * m, h = t.y2 - t.y1 + 2 * m;
     GC gc = DefaultGC(g_dpy, DefaultScreen(g_dpy));
     for (auto _ : state) {

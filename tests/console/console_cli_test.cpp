@@ -242,16 +242,16 @@ TEST(ConsoleCli, EmptyLogGivesTheNoLogMessage) {
 
 TEST(ConsoleCli, RoadChoiceFollowsDisplay) {
     support::FakeDmesg dmesg(mixed_path());
-    support::ProcessSpec spec;
-    spec.path_prefix = dmesg.path();
-    spec.set_env = {{"DISPLAY", ""}};
-    support::ProcessResult window = support::run_process(spec);
+    support::Launch launch;
+    launch.path_prefix = dmesg.path();
+    launch.set_env = {{"DISPLAY", ""}};
+    support::ProcessResult window = support::run_process(launch);
     EXPECT_EQ(window.out, "");        // no console output: the window road was taken
     EXPECT_EQ(window.status, 1);      // and an empty DISPLAY cannot be opened
     EXPECT_NE(window.err, "");
-    spec.set_env.clear();
-    spec.unset_env = {"DISPLAY"};
-    support::ProcessResult console = support::run_process(spec);
+    launch.set_env.clear();
+    launch.unset_env = {"DISPLAY"};
+    support::ProcessResult console = support::run_process(launch);
     EXPECT_EQ(console.out, summary(12, 12) + mixed_all());
     EXPECT_EQ(console.status, 0);
 }
@@ -269,13 +269,13 @@ TEST(ConsoleCli, FailedStandardOutputIsReported) {
                                {"help", {"--help"}}};
     support::FakeDmesg dmesg(mixed_path());
     for (const WriteCase& c : cases) {
-        support::ProcessSpec spec;
-        spec.binary = "/bin/sh";
-        spec.args = {"-c", "exec \"$0\" \"$@\" >/dev/full", RINGSCAN_BINARY};
-        spec.args.insert(spec.args.end(), c.args.begin(), c.args.end());
-        spec.unset_env = {"DISPLAY", "BRISK_THEME"};
-        spec.path_prefix = dmesg.path();
-        support::ProcessResult r = support::run_process(spec);
+        support::Launch launch;
+        launch.binary = "/bin/sh";
+        launch.args = {"-c", "exec \"$0\" \"$@\" >/dev/full", RINGSCAN_BINARY};
+        launch.args.insert(launch.args.end(), c.args.begin(), c.args.end());
+        launch.unset_env = {"DISPLAY", "BRISK_THEME"};
+        launch.path_prefix = dmesg.path();
+        support::ProcessResult r = support::run_process(launch);
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_EQ(r.err, "ringscan: write error: No space left on device\n") << c.name;
     }

@@ -36,13 +36,13 @@ std::string plain_mixed(std::initializer_list<int> rows) {
     return s;
 }
 
-support::ProcessSpec ringscan_spec(const Args& args, const Env& env, const std::string& path) {
-    support::ProcessSpec spec;
-    spec.args = args;
-    spec.unset_env = {"DISPLAY", "BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "NO_COLOR"};
-    spec.set_env = env;
-    spec.path_prefix = path;
-    return spec;
+support::Launch ringscan_launch(const Args& args, const Env& env, const std::string& path) {
+    support::Launch launch;
+    launch.args = args;
+    launch.unset_env = {"DISPLAY", "BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "NO_COLOR"};
+    launch.set_env = env;
+    launch.path_prefix = path;
+    return launch;
 }
 
 enum class Out { pipe, terminal };
@@ -88,9 +88,9 @@ TEST(ConsoleColour, WhenAndNoColorChooseTheCodes) {
          Out::terminal, coloured},
     };
     for (const ColourCase& c : cases) {
-        support::ProcessSpec spec = ringscan_spec(c.args, c.env, dmesg.path());
-        support::ProcessResult r = c.where == Out::terminal ? run_on_terminal(spec)
-                                                            : support::run_process(spec);
+        support::Launch launch = ringscan_launch(c.args, c.env, dmesg.path());
+        support::ProcessResult r = c.where == Out::terminal ? run_on_terminal(launch)
+                                                            : support::run_process(launch);
         ASSERT_TRUE(r.failure.empty()) << c.name << ": " << r.failure;
         EXPECT_EQ(r.out, c.out) << c.name;
         EXPECT_EQ(r.err, "") << c.name;

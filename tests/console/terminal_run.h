@@ -46,9 +46,9 @@ inline bool read_terminal(int master, std::string& out, int seconds) {
     }
 }
 
-// Standard output (in `out`) and status of ringscan run with `spec`'s arguments and environment
+// Standard output (in `out`) and status of ringscan run with `launch`'s arguments and environment
 // and its standard output on a terminal; standard input and error are /dev/null.
-inline support::ProcessResult run_on_terminal(const support::ProcessSpec& spec) {
+inline support::ProcessResult run_on_terminal(const support::Launch& launch) {
     support::ProcessResult res;
     int master = -1, slave = open_raw_terminal(master);
     if (slave < 0) {
@@ -56,9 +56,9 @@ inline support::ProcessResult run_on_terminal(const support::ProcessSpec& spec) 
         if (master >= 0) close(master);
         return res;
     }
-    std::vector<std::string> argv_s{spec.binary};
-    argv_s.insert(argv_s.end(), spec.args.begin(), spec.args.end());
-    std::vector<std::string> env_s = support::detail::child_environment(spec);
+    std::vector<std::string> argv_s{launch.binary};
+    argv_s.insert(argv_s.end(), launch.args.begin(), launch.args.end());
+    std::vector<std::string> env_s = support::detail::child_environment(launch);
     std::vector<char*> argv = support::detail::c_strings(argv_s);
     std::vector<char*> envp = support::detail::c_strings(env_s);
     int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -66,7 +66,7 @@ inline support::ProcessResult run_on_terminal(const support::ProcessSpec& spec) 
     if (pid == 0) support::detail::exec_child(null_fd, slave, null_fd, argv.data(), envp.data());
     close(slave);
     close(null_fd);
-    if (pid < 0 || !read_terminal(master, res.out, spec.timeout_seconds)) {
+    if (pid < 0 || !read_terminal(master, res.out, launch.timeout_seconds)) {
         res.failure = pid < 0 ? "fork failed" : "no end of output in time";
         if (pid > 0) kill(pid, SIGKILL);
     }

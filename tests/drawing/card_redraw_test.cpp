@@ -138,9 +138,9 @@ TEST_F(CardRedraw, MovedPartlyPastTheScreenEdgeIsDrawnOpaque)
             XSync(dpy, False);
             continue;
         }
-        xf::CardSpec spec = xf::card_cache().begin()->first;
+        xf::CardSpec key = xf::card_cache().begin()->first;
         int w = 0, h = 0, m = card.margin;
-        std::vector<uint32_t> opaque = xf::render_card(spec, w, h);
+        std::vector<uint32_t> opaque = xf::render_card(key, w, h);
         support::RgbImage img = read(x1 - m, y1 - m, 1280 - shift - (x1 - m), h);
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x)

@@ -9,7 +9,7 @@
 
 namespace {
 
-xf::CardSpec plain_spec(int w, int h)
+xf::CardSpec plain_card(int w, int h)
 {
     xf::CardSpec s;
     s.width = w;
@@ -28,7 +28,7 @@ uint32_t at(const std::vector<uint32_t>& img, int w, int margin, int px, int py)
 
 TEST(CardRender, MarginIsTwoWithoutShadow)
 {
-    xf::CardSpec s = plain_spec(20, 10);
+    xf::CardSpec s = plain_card(20, 10);
     int w = 0, h = 0;
     std::vector<uint32_t> img = xf::render_card_rgba(s, w, h);
     EXPECT_EQ(w, 24);
@@ -41,7 +41,7 @@ TEST(CardRender, MarginIsTwoWithoutShadow)
 
 TEST(CardRender, MarginHoldsTheShadow)
 {
-    xf::CardSpec s = plain_spec(20, 10);
+    xf::CardSpec s = plain_card(20, 10);
     s.shadow_dy = -6;
     s.shadow_blur = 16;
     s.shadow_alpha = 0.3;
@@ -55,7 +55,7 @@ TEST(CardRender, MarginHoldsTheShadow)
 // A square card without border or shadow is exactly its rectangle of gradient rows.
 TEST(CardRender, SquareCardIsItsGradientRows)
 {
-    xf::CardSpec s = plain_spec(8, 6);
+    xf::CardSpec s = plain_card(8, 6);
     int w = 0, h = 0;
     std::vector<uint32_t> img = xf::render_card_rgba(s, w, h);
     EXPECT_EQ(at(img, w, 2, 0, 0), 0xFF000000u);           // top colour
@@ -70,7 +70,7 @@ TEST(CardRender, SquareCardIsItsGradientRows)
 
 TEST(CardRender, BorderBlendsHalfwayOnTheEdgePixel)
 {
-    xf::CardSpec s = plain_spec(8, 6);
+    xf::CardSpec s = plain_card(8, 6);
     s.border_width = 1;
     int w = 0, h = 0;
     std::vector<uint32_t> img = xf::render_card_rgba(s, w, h);
@@ -81,7 +81,7 @@ TEST(CardRender, BorderBlendsHalfwayOnTheEdgePixel)
 
 TEST(CardRender, ShadowFallsBelowTheCard)
 {
-    xf::CardSpec s = plain_spec(20, 10);
+    xf::CardSpec s = plain_card(20, 10);
     s.shadow_dy = 4;
     s.shadow_blur = 4;
     s.shadow_alpha = 0.5;
@@ -98,7 +98,7 @@ TEST(CardRender, ShadowFallsBelowTheCard)
 
 TEST(CardRender, RoundedCornerIsTransparentAndEdgesPartlyCovered)
 {
-    xf::CardSpec s = plain_spec(40, 20);
+    xf::CardSpec s = plain_card(40, 20);
     s.radius = 8;
     int w = 0, h = 0;
     std::vector<uint32_t> img = xf::render_card_rgba(s, w, h);

@@ -27,16 +27,16 @@ protected:
 TEST_F(FlatLook, RoundedFillAndOutline)
 {
     SStyle s = drawing::style(kBg, kBorder, 6, 1);
-    xf::fill_rounded_rect(dpy, win, gc, s, 20, 20, 120, 70);
+    const xf::BodyFill fill = xf::fill_rounded_rect(dpy, win, gc, s, 20, 20, 120, 70);
     support::RgbImage img = read(0, 0, 200, 120);
     EXPECT_EQ(img.pixel(70, 45), rgb_of(kBg));
     EXPECT_EQ(img.pixel(26, 20), rgb_of(kBg)) << "top band starts r in";
     EXPECT_EQ(img.pixel(20, 45), rgb_of(kBg)) << "middle band spans the width";
     EXPECT_EQ(img.pixel(20, 20), 0xffffffu) << "corner outside the arc";
     EXPECT_EQ(img.pixel(120, 45), 0xffffffu) << "x2 is exclusive for the fill";
-    EXPECT_EQ(xf::rounded_fill_rect().drawn, 0);
+    EXPECT_EQ(fill.drawn, 0);
 
-    xf::draw_rounded_outline(dpy, win, gc, s, 20, 20, 120, 70);
+    xf::draw_rounded_outline(dpy, win, gc, s, 20, 20, 120, 70, fill);
     img = read(0, 0, 200, 120);
     EXPECT_EQ(img.pixel(70, 20), rgb_of(kBorder));
     EXPECT_EQ(img.pixel(120, 45), rgb_of(kBorder));
@@ -58,7 +58,7 @@ TEST_F(FlatLook, PlainRectangleWhenTheRadiusDoesNotFit)
         EXPECT_EQ(img.pixel(120, 70), 0xffffffu) << radius;
     }
     SStyle s = drawing::style(kBg, kBorder, 0, 1);
-    xf::draw_rounded_outline(dpy, win, gc, s, 20, 20, 120, 70);
+    xf::draw_rounded_outline(dpy, win, gc, s, 20, 20, 120, 70, xf::BodyFill{});
     EXPECT_EQ(read(120, 70, 1, 1).pixel(0, 0), rgb_of(kBorder)) << "square outline corner";
 }
 
@@ -80,14 +80,13 @@ TEST_F(CardLook, CardIsComposedOverTheScreen)
 {
     const int x1 = 50, y1 = 50, x2 = 250, y2 = 110;  // 200 x 60, radius 8
     SStyle s = drawing::style(kBg, kBorder, 6, 1);
-    xf::fill_rounded_rect(dpy, win, gc, s, x1, y1, x2, y2);
-    EXPECT_EQ(xf::rounded_fill_rect().drawn, 1);
+    EXPECT_EQ(xf::fill_rounded_rect(dpy, win, gc, s, x1, y1, x2, y2).drawn, 1);
 
     ASSERT_EQ(xf::card_cache().size(), 1u);
-    const xf::CardSpec& spec = xf::card_cache().begin()->first;
+    const xf::CardSpec& key = xf::card_cache().begin()->first;
     const xf::CachedCard& card = xf::card_cache().begin()->second;
-    EXPECT_EQ(spec.radius, 8);
-    EXPECT_EQ(spec.shadow_alpha, 0.5 * 0.45);
+    EXPECT_EQ(key.radius, 8);
+    EXPECT_EQ(key.shadow_alpha, 0.5 * 0.45);
     EXPECT_EQ(card.margin, 6 + 16 + 2);
     int X0 = x1 - card.margin, Y0 = y1 - card.margin;
     support::RgbImage img = read(0, 0, 400, 200);
@@ -133,15 +132,17 @@ TEST_F(CardLook, OutlineAfterCardOnlyForWideBorders)
     } cases[] = {{1, true, false}, {0, true, false}, {2, true, true}, {1, false, true}};
     for (const Case& c : cases) {
         SStyle s = drawing::style(kBg, kBorder, 6, c.border_width);
-        xf::fill_rounded_rect(dpy, win, gc, s, 50, 50, 250, 110);
+        const xf::BodyFill fill = xf::fill_rounded_rect(dpy, win, gc, s, 50, 50, 250, 110);
         uint32_t before = read(150, 50, 1, 1).pixel(0, 0);
-        xf::draw_rounded_outline(dpy, win, gc, s, 50, 50, 250, c.same_rect ? 110 : 111);
+        xf::draw_rounded_outline(dpy, win, gc, s, 50, 50, 250, c.same_rect ? 110 : 111, fill);
         uint32_t after = read(150, 50, 1, 1).pixel(0, 0);
         EXPECT_EQ(after == rgb_of(kBorder), c.drawn) << c.border_width << " " << c.same_rect;
         if (!c.drawn) {
             EXPECT_EQ(after, before);
         }
-        EXPECT_EQ(xf::rounded_fill_rect().drawn, 0) << "the outline clears the record";
+        // Nothing of the fill outlives the pair: the same outline over no body is drawn.
+        xf::draw_rounded_outline(dpy, win, gc, s, 50, 50, 250, 110, xf::BodyFill{});
+        EXPECT_EQ(read(150, 50, 1, 1).pixel(0, 0), rgb_of(kBorder)) << "no record is kept";
     }
 }
 
@@ -150,11 +151,10 @@ TEST_F(CardLook, PolishedControlUsesFullShadowAndTheSmallRadius)
     SStyle s = drawing::style(kBg, kBorder, 6, 1);
     xf::draw_polished_control(dpy, win, gc, s, 20, 20, 380, 150);  // large, still radius 8
     ASSERT_EQ(xf::card_cache().size(), 1u);
-    const xf::CardSpec& spec = xf::card_cache().begin()->first;
-    EXPECT_EQ(spec.radius, 8);
-    EXPECT_EQ(spec.shadow_alpha, 0.45);
-    EXPECT_EQ(spec.backdrop.r, 13) << "the design's background";
-    EXPECT_EQ(xf::rounded_fill_rect().drawn, 0);
+    const xf::CardSpec& key = xf::card_cache().begin()->first;
+    EXPECT_EQ(key.radius, 8);
+    EXPECT_EQ(key.shadow_alpha, 0.45);
+    EXPECT_EQ(key.backdrop.r, 13) << "the design's background";
 }
 
 TEST_F(CardLook, TinyCardIsDrawnWithHalfItsSide)
@@ -162,11 +162,11 @@ TEST_F(CardLook, TinyCardIsDrawnWithHalfItsSide)
     ASSERT_TRUE(xf::draw_card(dpy, win, gc, 100, 100, 110, 110, 20, kBg, kBg, kBorder, 1.0,
                               nullptr));
     ASSERT_EQ(xf::card_cache().size(), 1u);
-    xf::CardSpec spec = xf::card_cache().begin()->first;
-    EXPECT_EQ(spec.radius, 5);
-    spec.radius = 20;
+    xf::CardSpec key = xf::card_cache().begin()->first;
+    EXPECT_EQ(key.radius, 5);
+    key.radius = 20;
     int w = 0, h = 0;
-    std::vector<uint32_t> wide = xf::render_card_rgba(spec, w, h);
+    std::vector<uint32_t> wide = xf::render_card_rgba(key, w, h);
     EXPECT_NE(wide, xf::card_cache().begin()->second.pixels) << "radius 20 would look different";
 }
 
@@ -211,13 +211,13 @@ TEST_F(CardLook, FallsBackToFlat)
         if (c.rounded)
             setenv("BRISK_ROUNDED", c.rounded, 1);
         SStyle s = drawing::style(kBg, kBorder, 0, 1);
-        xf::fill_rounded_rect(dpy, win, gc, s, 100, 100, 200, c.y2);
+        const xf::BodyFill fill = xf::fill_rounded_rect(dpy, win, gc, s, 100, 100, 200, c.y2);
         support::RgbImage img = read(99, 99, 102, c.y2 - 98);
         EXPECT_EQ(img.pixel(1, 1), rgb_of(kBg)) << c.name;
         EXPECT_EQ(img.pixel(100, c.y2 - 100), rgb_of(kBg)) << c.name;
         EXPECT_EQ(img.pixel(0, 0), kScreenLeft) << c.name;
         EXPECT_EQ(img.pixel(101, c.y2 - 99), kScreenRight) << c.name;
-        EXPECT_EQ(xf::rounded_fill_rect().drawn, 0) << c.name;
+        EXPECT_EQ(fill.drawn, 0) << c.name;
         unsetenv("BRISK_ROUNDED");
         xf::design_ref().enabled = true;
     }
@@ -238,13 +238,13 @@ TEST(CardOnPseudoColor, FallsBackToFlat)
     s.bg_pixel = BlackPixel(dpy, 0);
     EXPECT_FALSE(xf::draw_card(dpy, win, DefaultGC(dpy, 0), 10, 10, 90, 50, 4, kBg, kBg, kBorder,
                                1.0, nullptr));
-    xf::fill_rounded_rect(dpy, win, DefaultGC(dpy, 0), s, 10, 10, 90, 50);
+    const xf::BodyFill fill = xf::fill_rounded_rect(dpy, win, DefaultGC(dpy, 0), s, 10, 10, 90, 50);
     support::RgbImage img;
     ASSERT_TRUE(support::read_rgb(dpy, win, 0, 0, 100, 60, img, err)) << err;
     EXPECT_EQ(img.pixel(10, 10), 0u);
     EXPECT_EQ(img.pixel(89, 49), 0u);
     EXPECT_EQ(img.pixel(90, 50), 0xffffffu);
-    EXPECT_EQ(xf::rounded_fill_rect().drawn, 0);
+    EXPECT_EQ(fill.drawn, 0);
     xf::design_ref() = saved;
     XCloseDisplay(dpy);
 }

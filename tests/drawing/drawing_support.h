@@ -41,7 +41,6 @@ protected:
         xf::design_ref().card_shadow_alpha = 0.45;
         xf::design_ref().bg = Srgb{13, 17, 23};
         unsetenv("BRISK_ROUNDED");
-        xf::rounded_fill_rect() = xf::LastFill{};
         gc = DefaultGC(dpy, DefaultScreen(dpy));
     }
     void TearDown() override

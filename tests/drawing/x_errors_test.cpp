@@ -30,14 +30,14 @@ TEST_F(LargerThanScreen, CardPastTheEdgeIsDrawnOpaqueOverTheBackdrop)
 {
     SStyle s = drawing::style(kBg, kBorder, 6, 1);
     const int x1 = 1200, y1 = 950, x2 = 1350, y2 = 1050;
-    xf::fill_rounded_rect(dpy, win, gc, s, x1, y1, x2, y2);
+    const xf::BodyFill fill = xf::fill_rounded_rect(dpy, win, gc, s, x1, y1, x2, y2);
     XSync(dpy, False);
-    EXPECT_EQ(xf::rounded_fill_rect().drawn, 1);
+    EXPECT_EQ(fill.drawn, 1);
     // The part on the screen shows the opaque rendering over the backdrop, unclipped at X0, Y0.
     ASSERT_EQ(xf::card_cache().size(), 1u);
-    xf::CardSpec spec = xf::card_cache().begin()->first;
-    int w = 0, h = 0, m = xf::card_margin(spec);
-    std::vector<uint32_t> opaque = xf::render_card(spec, w, h);
+    xf::CardSpec key = xf::card_cache().begin()->first;
+    int w = 0, h = 0, m = xf::card_margin(key);
+    std::vector<uint32_t> opaque = xf::render_card(key, w, h);
     int X0 = x1 - m, Y0 = y1 - m;
     support::RgbImage img = read(X0, Y0, 1280 - X0, 1024 - Y0);
     for (int y = 0; y < img.height; ++y)
@@ -69,11 +69,11 @@ TEST(LargerThanScreenProgram, DrawsAndReportsTheScreenshotFailure)
     char dir[] = "/tmp/ringscan-drawing-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string shot = std::string(dir) + "/shot.png";
-    support::ProcessSpec spec;
-    spec.args = {"--theme", "dracula", "--geometry", "1400x1100", "--screenshot", shot};
-    spec.unset_env = {"BRISK_ROUNDED"};
-    spec.timeout_seconds = 30;
-    support::ProcessResult r = support::run_process(spec);
+    support::Launch launch;
+    launch.args = {"--theme", "dracula", "--geometry", "1400x1100", "--screenshot", shot};
+    launch.unset_env = {"BRISK_ROUNDED"};
+    launch.timeout_seconds = 30;
+    support::ProcessResult r = support::run_process(launch);
     EXPECT_EQ(r.failure, "");
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 1);

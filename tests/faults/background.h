@@ -41,13 +41,13 @@ inline bool wait_until(const std::function<bool()>& ready, int seconds = 30) {
 
 class Background {
 public:
-    // Starts spec.binary with spec.args and the environment changes of spec; false when the child
+    // Starts launch.binary with launch.args and the environment changes of launch; false when the child
     // could not be made. Standard output goes to `stdout_fd` when one is given (the caller keeps
     // or closes the other end of its pipe).
-    bool start(const support::ProcessSpec& spec, int stdout_fd = -1) {
-        std::vector<std::string> argv_s{spec.binary};
-        argv_s.insert(argv_s.end(), spec.args.begin(), spec.args.end());
-        std::vector<std::string> env_s = support::detail::child_environment(spec);
+    bool start(const support::Launch& launch, int stdout_fd = -1) {
+        std::vector<std::string> argv_s{launch.binary};
+        argv_s.insert(argv_s.end(), launch.args.begin(), launch.args.end());
+        std::vector<std::string> env_s = support::detail::child_environment(launch);
         std::vector<char*> argv = support::detail::c_strings(argv_s);
         std::vector<char*> envp = support::detail::c_strings(env_s);
         std::string out = dir_.file("stdout"), err = dir_.file("stderr");

@@ -35,10 +35,10 @@ bool uniform(const std::vector<uint8_t>& rgb) {
 }
 
 void xdotool(const std::vector<std::string>& args) {
-    support::ProcessSpec spec;
-    spec.binary = "/usr/bin/xdotool";
-    spec.args = args;
-    support::ProcessResult r = support::run_process(spec);
+    support::Launch launch;
+    launch.binary = "/usr/bin/xdotool";
+    launch.args = args;
+    support::ProcessResult r = support::run_process(launch);
     ASSERT_EQ(r.status, 0) << "xdotool failed (is the xdotool package installed?) " << r.err
                            << r.failure;
 }
@@ -59,9 +59,9 @@ using FaultFlood = support::XvfbTest;
 
 TEST_F(FaultFlood, WindowWorksThroughTwentyThousandMotionsAndTwoThousandKeys) {
     faults::Background run;
-    support::ProcessSpec spec;
-    spec.unset_env = {"BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "BRISK_NO_CACHE"};
-    ASSERT_TRUE(run.start(spec));
+    support::Launch launch;
+    launch.unset_env = {"BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "BRISK_NO_CACHE"};
+    ASSERT_TRUE(run.start(launch));
     Window win = 0;
     ASSERT_TRUE(faults::wait_until([&] {
         return (win = window_test::find_window(dpy, window_test::kTitle)) != 0 &&

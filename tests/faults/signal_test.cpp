@@ -53,11 +53,11 @@ void expect_complete(const std::string& text) {
     }
 }
 
-support::ProcessSpec window_run(const std::vector<std::string>& args) {
-    support::ProcessSpec spec;
-    spec.args = args;
-    spec.unset_env = {"BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "BRISK_NO_CACHE"};
-    return spec;
+support::Launch window_run(const std::vector<std::string>& args) {
+    support::Launch launch;
+    launch.args = args;
+    launch.unset_env = {"BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "BRISK_NO_CACHE"};
+    return launch;
 }
 
 using FaultSignals = support::XvfbTest;

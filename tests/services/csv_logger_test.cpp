@@ -117,7 +117,7 @@ TEST(CsvLogger, UnopenablePathGivesTheSystemReason) {
     std::string err;
     EXPECT_FALSE(logger.open(dir.path, "ringscan", kFields, err));
     EXPECT_EQ(err, "cannot open logging file " + dir.path + ": Is a directory");
-    EXPECT_TRUE(logger.closed);
+    EXPECT_TRUE(logger.closed());
 }
 
 // Relative paths: no "/" creates nothing, "./sub/x.csv" creates only sub.

@@ -24,7 +24,7 @@ extern char** environ;
 
 namespace support {
 
-struct ProcessSpec {
+struct Launch {
 #ifdef RINGSCAN_BINARY
     std::string binary = RINGSCAN_BINARY;
 #else
@@ -49,22 +49,22 @@ struct ProcessResult {
 
 namespace detail {
 
-inline std::vector<std::string> child_environment(const ProcessSpec& spec) {
+inline std::vector<std::string> child_environment(const Launch& launch) {
     std::vector<std::string> env;
     auto removed = [&](const std::string& entry) {
         std::string name = entry.substr(0, entry.find('='));
-        for (const auto& u : spec.unset_env)
+        for (const auto& u : launch.unset_env)
             if (u == name) return true;
-        for (const auto& s : spec.set_env)
+        for (const auto& s : launch.set_env)
             if (s.first == name) return true;
-        return !spec.path_prefix.empty() && name == "PATH";
+        return !launch.path_prefix.empty() && name == "PATH";
     };
     for (char** e = environ; *e; ++e)
         if (!removed(*e)) env.push_back(*e);
-    for (const auto& s : spec.set_env) env.push_back(s.first + "=" + s.second);
-    if (!spec.path_prefix.empty()) {
+    for (const auto& s : launch.set_env) env.push_back(s.first + "=" + s.second);
+    if (!launch.path_prefix.empty()) {
         const char* old = getenv("PATH");
-        env.push_back("PATH=" + spec.path_prefix + ":" + (old ? old : "/usr/bin:/bin"));
+        env.push_back("PATH=" + launch.path_prefix + ":" + (old ? old : "/usr/bin:/bin"));
     }
     return env;
 }
@@ -92,11 +92,11 @@ inline std::vector<char*> c_strings(std::vector<std::string>& v) {
 inline bool make_pipe(int fds[2]) { return pipe2(fds, O_CLOEXEC) == 0; }
 
 // Feeds stdin and drains stdout/stderr together so that no pipe fills up and blocks the child.
-inline void pump(pid_t pid, int in_w, int out_r, int err_r, const ProcessSpec& spec,
+inline void pump(pid_t pid, int in_w, int out_r, int err_r, const Launch& launch,
                  ProcessResult& res) {
     size_t written = 0;
-    if (spec.stdin_text.empty()) { close(in_w); in_w = -1; }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(spec.timeout_seconds);
+    if (launch.stdin_text.empty()) { close(in_w); in_w = -1; }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(launch.timeout_seconds);
     char buf[65536];
     while (out_r >= 0 || err_r >= 0) {
         pollfd fds[3] = {{out_r, POLLIN, 0}, {err_r, POLLIN, 0}, {in_w, POLLOUT, 0}};
@@ -113,10 +113,10 @@ inline void pump(pid_t pid, int in_w, int out_r, int err_r, const ProcessSpec& s
             else if (n == 0 || errno != EINTR) { close(*readers[i]); *readers[i] = -1; }
         }
         if (in_w >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            ssize_t n = write(in_w, spec.stdin_text.data() + written,
-                              spec.stdin_text.size() - written);
+            ssize_t n = write(in_w, launch.stdin_text.data() + written,
+                              launch.stdin_text.size() - written);
             if (n > 0) written += size_t(n);
-            if (n < 0 || written == spec.stdin_text.size()) { close(in_w); in_w = -1; }
+            if (n < 0 || written == launch.stdin_text.size()) { close(in_w); in_w = -1; }
         }
     }
     for (int fd : {in_w, out_r, err_r})
@@ -125,11 +125,11 @@ inline void pump(pid_t pid, int in_w, int out_r, int err_r, const ProcessSpec& s
 
 }  // namespace detail
 
-inline ProcessResult run_process(const ProcessSpec& spec) {
+inline ProcessResult run_process(const Launch& launch) {
     ProcessResult res;
-    std::vector<std::string> argv_s{spec.binary};
-    argv_s.insert(argv_s.end(), spec.args.begin(), spec.args.end());
-    std::vector<std::string> env_s = detail::child_environment(spec);
+    std::vector<std::string> argv_s{launch.binary};
+    argv_s.insert(argv_s.end(), launch.args.begin(), launch.args.end());
+    std::vector<std::string> env_s = detail::child_environment(launch);
     std::vector<char*> argv = detail::c_strings(argv_s), envp = detail::c_strings(env_s);
     int in[2], out[2], err[2];
     if (!detail::make_pipe(in) || !detail::make_pipe(out) || !detail::make_pipe(err)) {
@@ -147,7 +147,7 @@ inline ProcessResult run_process(const ProcessSpec& spec) {
     close(in[0]);
     close(out[1]);
     close(err[1]);
-    detail::pump(pid, in[1], out[0], err[0], spec, res);
+    detail::pump(pid, in[1], out[0], err[0], launch, res);
     int st = 0;
     while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(st)) res.status = WEXITSTATUS(st);
@@ -159,11 +159,11 @@ inline ProcessResult run_process(const ProcessSpec& spec) {
 // prefix.
 inline ProcessResult run_ringscan(const std::vector<std::string>& args,
                                   const std::string& path_prefix = "") {
-    ProcessSpec spec;
-    spec.args = args;
-    spec.unset_env = {"DISPLAY", "BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "NO_COLOR"};
-    spec.path_prefix = path_prefix;
-    return run_process(spec);
+    Launch launch;
+    launch.args = args;
+    launch.unset_env = {"DISPLAY", "BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "NO_COLOR"};
+    launch.path_prefix = path_prefix;
+    return run_process(launch);
 }
 
 // A private temporary directory, removed with everything in it when the object goes.
@@ -175,7 +175,7 @@ struct TempDir {
     }
     ~TempDir() {
         if (path.empty()) return;
-        ProcessSpec rm;
+        Launch rm;
         rm.binary = "/bin/rm";
         rm.args = {"-rf", "--", path};
         run_process(rm);
@@ -197,7 +197,7 @@ struct FixtureText {
 };
 
 // A directory holding an executable `dmesg` that ignores its arguments and prints a fixture file.
-// Put `path()` first on PATH (ProcessSpec::path_prefix) so that the log command finds it.
+// Put `path()` first on PATH (Launch::path_prefix) so that the log command finds it.
 struct FakeDmesg {
     TempDir dir;
     explicit FakeDmesg(const std::string& fixture_path) { install(fixture_path); }

@@ -21,12 +21,12 @@ namespace {
 // read end the test holds until it closes it, or that has no reader from the start.
 class PipedRun {
 public:
-    PipedRun(const support::ProcessSpec& spec, bool with_reader) {
+    PipedRun(const support::Launch& launch, bool with_reader) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
         reader_ = fds[0];
         if (!with_reader) close_reader();
-        started_ = child_.start(spec, fds[1]);
+        started_ = child_.start(launch, fds[1]);
         close(fds[1]);
     }
     ~PipedRun() { close_reader(); }
@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(BrokenPipe, TheWindowOutlivesItsConsoleReader) {
-    PipedRun run(gui_spec({}, dmesg_dir(), {}), true);
+    PipedRun run(gui_launch({}, dmesg_dir(), {}), true);
     ASSERT_TRUE(run.started());
     Window win = 0;
     ASSERT_TRUE(wait_until([&] {
@@ -92,10 +92,10 @@ TEST_F(BrokenPipe, TheWindowOutlivesItsConsoleReader) {
 }
 
 TEST_F(BrokenPipe, TheConsoleCommandEndsBySigpipe) {
-    support::ProcessSpec spec;
-    spec.args = {"--logic", "mock"};
-    spec.unset_env = {"DISPLAY"};
-    PipedRun run(spec, false);
+    support::Launch launch;
+    launch.args = {"--logic", "mock"};
+    launch.unset_env = {"DISPLAY"};
+    PipedRun run(launch, false);
     ASSERT_TRUE(run.started());
     EXPECT_EQ(run.finish(), 128 + SIGPIPE);
 }

@@ -63,9 +63,9 @@ inline void send_delete(Display* dpy, Window win) {
 // The program running on a background thread; its output is complete once finish() returned.
 class GuiProcess {
 public:
-    explicit GuiProcess(support::ProcessSpec spec) : spec_(std::move(spec)) {
+    explicit GuiProcess(support::Launch launch) : launch_(std::move(launch)) {
         runner_ = std::thread([this] {
-            support::ProcessResult r = support::run_process(spec_);
+            support::ProcessResult r = support::run_process(launch_);
             std::lock_guard<std::mutex> lock(mu_);
             result_ = r;
             done_ = true;
@@ -88,7 +88,7 @@ public:
     }
 
 private:
-    support::ProcessSpec spec_;
+    support::Launch launch_;
     std::mutex mu_;
     bool done_ = false;
     support::ProcessResult result_;

@@ -21,26 +21,26 @@ inline XFontStruct* window_font(Display* dpy) {
     return f ? f : XLoadQueryFont(dpy, "fixed");
 }
 
-inline support::ProcessSpec gui_spec(const std::vector<std::string>& args,
+inline support::Launch gui_launch(const std::vector<std::string>& args,
                                      const std::string& dmesg_dir,
                                      const std::vector<std::pair<std::string, std::string>>& env) {
-    support::ProcessSpec spec;
-    spec.args = args;
-    spec.unset_env = {"BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "BRISK_NO_CACHE"};
-    spec.set_env = env;
-    spec.set_env.push_back({"DISPLAY", support::shared_display_name()});
-    spec.path_prefix = dmesg_dir;
-    spec.timeout_seconds = 60;
-    return spec;
+    support::Launch launch;
+    launch.args = args;
+    launch.unset_env = {"BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "BRISK_NO_CACHE"};
+    launch.set_env = env;
+    launch.set_env.push_back({"DISPLAY", support::shared_display_name()});
+    launch.path_prefix = dmesg_dir;
+    launch.timeout_seconds = 60;
+    return launch;
 }
 
 // Runs xdotool with these arguments; true when it succeeded.
 inline bool xdotool(const std::vector<std::string>& args) {
-    support::ProcessSpec spec;
-    spec.binary = "/usr/bin/xdotool";
-    spec.args = args;
-    spec.set_env = {{"DISPLAY", support::shared_display_name()}};
-    support::ProcessResult r = support::run_process(spec);
+    support::Launch launch;
+    launch.binary = "/usr/bin/xdotool";
+    launch.args = args;
+    launch.set_env = {{"DISPLAY", support::shared_display_name()}};
+    support::ProcessResult r = support::run_process(launch);
     return r.status == 0;
 }
 
@@ -64,7 +64,7 @@ class Session {
 public:
     Session(Display* dpy, const std::vector<std::string>& args, const std::string& dmesg_dir,
             const std::vector<std::pair<std::string, std::string>>& env = {})
-        : dpy_(dpy), proc_(new GuiProcess(gui_spec(args, dmesg_dir, env))) {}
+        : dpy_(dpy), proc_(new GuiProcess(gui_launch(args, dmesg_dir, env))) {}
     // A test that stopped early still closes the window rather than wait for the kill timeout.
     ~Session() {
         if (win_ && !proc_->done()) send_delete(dpy_, win_);

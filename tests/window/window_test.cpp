@@ -192,9 +192,9 @@ TEST_F(GuiWindow, LoggingRunsBesideTheWindow) {
 }
 
 TEST(WindowRoad, CannotOpenDisplay) {
-    support::ProcessSpec spec = gui_spec({}, "", {{"DISPLAY", ":31999"}});
-    spec.set_env = {{"DISPLAY", ":31999"}};
-    support::ProcessResult r = support::run_process(spec);
+    support::Launch launch = gui_launch({}, "", {{"DISPLAY", ":31999"}});
+    launch.set_env = {{"DISPLAY", ":31999"}};
+    support::ProcessResult r = support::run_process(launch);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "ringscan: cannot open display\n");
