@@ -41,9 +41,9 @@ inline bool wait_until(const std::function<bool()>& ready, int seconds = 30) {
 
 class Background {
 public:
-    // Starts launch.binary with launch.args and the environment changes of launch; false when the child
-    // could not be made. Standard output goes to `stdout_fd` when one is given (the caller keeps
-    // or closes the other end of its pipe).
+    // Starts launch.binary with launch.args and the environment changes of launch; false when the
+    // child could not be made. Standard output goes to `stdout_fd` when one is given (the caller
+    // keeps or closes the other end of its pipe).
     bool start(const support::Launch& launch, int stdout_fd = -1) {
         std::vector<std::string> argv_s{launch.binary};
         argv_s.insert(argv_s.end(), launch.args.begin(), launch.args.end());

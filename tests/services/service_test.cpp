@@ -339,8 +339,8 @@ TEST_F(ServiceRun, TheApplicationNamesTheLogAndSamplesItsFields) {
             return std::vector<std::string>{"7", "x y"};
         }};
         start_or_exit(nullptr, 0, probe);
-        for (int i = 0; i < 3000 && read_file_bytes(log).find(",probe,sample,") == std::string::npos;
-             ++i)
+        const std::string row = ",probe,sample,";
+        for (int i = 0; i < 3000 && read_file_bytes(log).find(row) == std::string::npos; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::exit(0);
     }));
