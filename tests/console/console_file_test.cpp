@@ -44,12 +44,12 @@ struct TripwireDmesg {
 
 support::ProcessResult run_with_stdin(const Args& args, const std::string& input,
                                       const std::string& path_prefix) {
-    support::ProcessSpec spec;
-    spec.args = args;
-    spec.unset_env = {"DISPLAY", "BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED"};
-    spec.path_prefix = path_prefix;
-    spec.stdin_text = input;
-    return support::run_process(spec);
+    support::Launch launch;
+    launch.args = args;
+    launch.unset_env = {"DISPLAY", "BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED"};
+    launch.path_prefix = path_prefix;
+    launch.stdin_text = input;
+    return support::run_process(launch);
 }
 
 void expect_same(const support::ProcessResult& got, const support::ProcessResult& want,
