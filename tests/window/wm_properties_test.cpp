@@ -51,11 +51,11 @@ bool read_property(Display* dpy, Window win, const char* name, Property& out) {
 bool reference_icon(const support::TempDir& tmp, int size, std::vector<unsigned long>& argb,
                     std::string& err) {
     std::string png = tmp.file("icon-" + std::to_string(size) + ".png");
-    support::ProcessSpec spec;
-    spec.binary = "/usr/bin/rsvg-convert";
-    spec.args = {"-w", std::to_string(size), "-h", std::to_string(size), "-o", png,
-                 std::string(RINGSCAN_SOURCE_DIR) + "/data/ringscan.svg"};
-    support::ProcessResult r = support::run_process(spec);
+    support::Launch launch;
+    launch.binary = "/usr/bin/rsvg-convert";
+    launch.args = {"-w", std::to_string(size), "-h", std::to_string(size), "-o", png,
+                   std::string(RINGSCAN_SOURCE_DIR) + "/data/ringscan.svg"};
+    support::ProcessResult r = support::run_process(launch);
     if (r.status != 0) return err = "rsvg-convert failed: " + r.err + r.failure, false;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
