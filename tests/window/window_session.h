@@ -22,8 +22,8 @@ inline XFontStruct* window_font(Display* dpy) {
 }
 
 inline support::Launch gui_launch(const std::vector<std::string>& args,
-                                     const std::string& dmesg_dir,
-                                     const std::vector<std::pair<std::string, std::string>>& env) {
+                                  const std::string& dmesg_dir,
+                                  const std::vector<std::pair<std::string, std::string>>& env) {
     support::Launch launch;
     launch.args = args;
     launch.unset_env = {"BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "BRISK_NO_CACHE"};
