@@ -1,11 +1,11 @@
 // ringscan: the tail of the kernel log with severity colours, as a console command or a window.
 // The common options are parsed first; what is left over picks the road.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/console.h"
+#include "app/console_start.h"
 #include "app/gui.h"
 #include "app/identity.h"
 #include "app/result.h"
@@ -49,8 +49,9 @@ int run_logic(const std::vector<const char*>& rest) {
 
 int main(int argc, char** argv) {
     XInitThreads();
+    std::vector<const char*> args = with_native_help(argc, argv);
     int parsed = bk_options_parse(
-        argc, argv, kAppName, RINGSCAN_VERSION,
+        argc, args.data(), kAppName, RINGSCAN_VERSION,
         "app options: --filter --level --file --color --json --logic --selftest (common options "
         "come first; --logic ... is verbatim)",
         {"--filter", "--filter=", "--level", "--level=", "--logic", "--logic=", "--selftest",
@@ -59,13 +60,14 @@ int main(int argc, char** argv) {
     if (parsed == 1) return console_status(0);
     if (parsed == 2) return 2;
     g_theme = g_opts.theme;
+    g_colour_default = colour_default_for(bk_console_colours(stdout));
 
     static std::vector<const char*> bk_rest;
     bk_rest.push_back(argc > 0 ? argv[0] : "ringscan");
     for (const std::string& arg : g_opts.rest) bk_rest.push_back(arg.c_str());
 
     if (bk_rest.size() == 1) {
-        if (std::getenv("DISPLAY")) return gui_main();
+        if (choose_window_road()) return gui_main();
         return print_and_exit(logic_run({}));
     }
     if (std::string(bk_rest[1]) == "--logic") return run_logic(bk_rest);

@@ -10,8 +10,8 @@
 // Creates one directory (mode 0755 where modes exist); false when it could not be made.
 bool bk_make_dir(const std::string& path);
 
-// Creates the directories leading to the last "/" of path, outermost first; "." and an empty
-// prefix are skipped, failures (an existing directory) are ignored.
+// Creates the directories leading to the last "/" of path (on Windows also a backslash), outermost
+// first; "." and an empty prefix are skipped, failures (an existing directory) are ignored.
 void bk_make_parent_dirs(const std::string& path);
 
 // True when the open stream refers to a regular file (not a device or a pipe).
@@ -74,3 +74,24 @@ std::FILE* bk_open_command(const std::string& program, const std::vector<std::st
 // Closes a stream of bk_open_command after its program has ended: the exit status, 128 plus the
 // signal number when a signal ended it, or -1 when there is none to tell.
 int bk_close_command(std::FILE* stream);
+
+// The console the program was started on (platform_console.cpp).
+
+// True when standard output is a console that no other process shares: on Windows, a program
+// started by a double-click rather than from cmd. Always false on POSIX.
+bool bk_started_on_own_console();
+
+// Leaves the console (which closes once nothing else uses it) and sends what would have gone
+// there to the null device. Nothing on POSIX.
+void bk_leave_console();
+
+// What a console on a stream makes of colour codes.
+enum class BkConsole {
+    none,    // no console, or one that needs nothing asked (every POSIX terminal)
+    colour,  // a console that shows them: Windows' asked with ENABLE_VIRTUAL_TERMINAL_PROCESSING
+    plain,   // a console that refused: they would appear raw
+};
+BkConsole bk_console_colours(std::FILE* fp);
+
+// The platform's own spelling of a help request ("/?" on Windows), or null.
+const char* bk_native_help_word();

@@ -12,7 +12,7 @@ namespace win32_app {
 
 const char kTitle[] = "ringscan - util_boxgui";
 
-// The visible top-level window of the given process with the tool's title, or null.
+// The visible top-level window of the given process (0: of any) with the tool's title, or null.
 inline HWND find_window(DWORD pid) {
     struct Search {
         DWORD pid;
@@ -25,7 +25,8 @@ inline HWND find_window(DWORD pid) {
             GetWindowThreadProcessId(hwnd, &owner);
             char title[64] = {};
             GetWindowTextA(hwnd, title, sizeof title);
-            if (owner == s->pid && IsWindowVisible(hwnd) && std::string(title) == kTitle) {
+            bool ours = s->pid == 0 || owner == s->pid;
+            if (ours && IsWindowVisible(hwnd) && std::string(title) == kTitle) {
                 s->found = hwnd;
                 return FALSE;
             }

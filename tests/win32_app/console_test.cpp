@@ -23,6 +23,9 @@ TEST(Win32AppConsole, HelpAndOptionErrors) {
         const char* err_has;  // text standard error holds
     } cases[] = {
         {{L"--help"}, 0, "usage: ringscan", ""},
+        {{L"/?"}, 0, "usage: ringscan", ""},  // Windows' own way to ask
+        {{L"-n", L"3", L"/?"}, 0, "usage: ringscan", ""},
+        {{L"--logic", L"run", L"/?"}, 2, "", "ringscan: unknown option /?"},  // verbatim there
         {{L"--version"}, 0, "1.0.0", ""},
         {{L"--bogus"}, 2, "", "error: unknown option --bogus"},
         {{L"--geometry", L"10x10"}, 2, "", "error: "},
