@@ -1,8 +1,13 @@
 # Installation and packages: the binary with its man page, desktop entry, icon and bash completion
-# on Linux (a Debian package through CPack); the .exe with the README as a zip on Windows.
+# on Linux (a Debian package through CPack); the .exe with a README for Windows users as a zip on
+# Windows.
 include(GNUInstallDirs)
 
-install(TARGETS ringscan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+  install(TARGETS ringscan RUNTIME DESTINATION .)  # at the top of the zip, beside its README
+else()
+  install(TARGETS ringscan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 set(CPACK_PACKAGE_NAME ringscan)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -17,7 +22,10 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  # Notepad of older Windows shows a text only with CR LF line ends.
+  configure_file(${PROJECT_SOURCE_DIR}/README-windows.txt ${CMAKE_BINARY_DIR}/README-windows.txt
+                 @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/README-windows.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   set(CPACK_PACKAGE_FILE_NAME ringscan-${PROJECT_VERSION}-win64)

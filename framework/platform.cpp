@@ -3,19 +3,29 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
+// Where a path's folders end: at "/", and on Windows at a backslash as well.
+#ifdef _WIN32
+static const char kSeparators[] = "/\\";
+#else
+static const char kSeparators[] = "/";
+#endif
+
+static bool is_separator(char c) { return c && std::strchr(kSeparators, c) != nullptr; }
+
 void bk_make_parent_dirs(const std::string& path) {
-    std::string::size_type last = path.rfind('/');
+    std::string::size_type last = path.find_last_of(kSeparators);
     if (last == std::string::npos || last == 0) return;
     std::string prefix;
     for (std::string::size_type i = 0; i <= last; ++i) {
-        if (i < last && path[i] != '/') {
+        if (i < last && !is_separator(path[i])) {
             prefix += path[i];
             continue;
         }
         if (!prefix.empty() && prefix != ".") bk_make_dir(prefix);
-        prefix += '/';
+        prefix += path[i];  // the separator as written
     }
 }
 

@@ -59,6 +59,22 @@ TEST(Win32AppWindow, ScreenshotShowsTheFormOnWhiteOrTheThemedBackground) {
     }
 }
 
+TEST(Win32AppWindow, ScreenshotMakesTheMissingFoldersOfABackslashPath) {
+    for (const wchar_t* sub : {L"new\\deeper", L"other/mixed"}) {
+        TempDir dir(L"folders");
+        std::wstring first(sub, wcscspn(sub, L"\\/"));
+        dir.folder(first);
+        dir.folder(sub);
+        std::wstring shot = dir.file(std::wstring(sub) + L"\\shot.png");
+        Finished f = run({L"--screenshot", shot});
+        ASSERT_EQ(f.status, 0) << f.err;
+        RgbImage image;
+        std::string err;
+        ASSERT_TRUE(read_png(narrow(shot), image, err)) << err;
+        EXPECT_EQ(image.width, 760u);
+    }
+}
+
 TEST(Win32AppWindow, ClickOnShowExampleDataEchoesItAndCloseEndsWithZero) {
     Running app;
     std::string err;
