@@ -33,8 +33,10 @@ struct Collector {
         if (px < area.left || py < area.top || px >= area.right || py >= area.bottom) return;
         double offset = std::fmod(e.angle_of(px, py) - from, 360.0);
         if (offset < 0) offset += 360.0;
-        if (is_start) offset = 0.0;  // the start pixel counts even when rounding moved it back
-        else if (offset > extent) return;
+        if (is_start)
+            offset = 0.0;  // the start pixel counts even when rounding moved it back
+        else if (offset > extent)
+            return;
         along.push_back({offset, POINT{LONG(px), LONG(py)}});
     }
 };
@@ -84,8 +86,8 @@ std::vector<POINT> ordered_unique(std::vector<std::pair<double, POINT>>& along) 
 
 }  // namespace
 
-std::vector<POINT> arc_pixels(int x, int y, unsigned width, unsigned height, int angle1,
-                              int angle2, const RECT& area) {
+std::vector<POINT> arc_pixels(int x, int y, unsigned width, unsigned height, int angle1, int angle2,
+                              const RECT& area) {
     double w = width, h = height;
     Ellipse e{x + w / 2, y + h / 2, w / 2, h / 2};
     // X draws a negative extent as the same part of the ellipse taken the other way round.

@@ -15,9 +15,9 @@ struct Pixel {
 struct Case {
     const char* what;
     int x, y, width, height, angle1, angle2;
-    int outline;                // pixels that XDrawArc sets
-    int fill;                   // pixels that XFillArc sets
-    std::vector<Pixel> ends;    // outline pixels where the arc starts and stops
+    int outline;              // pixels that XDrawArc sets
+    int fill;                 // pixels that XFillArc sets
+    std::vector<Pixel> ends;  // outline pixels where the arc starts and stops
 };
 
 inline const std::vector<Case>& cases() {

@@ -9,33 +9,28 @@ constexpr int kSize = 60;
 
 class X11Arcs : public support::XvfbTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         support::XvfbTest::SetUp();
         int screen = DefaultScreen(dpy);
         pm = XCreatePixmap(dpy, RootWindow(dpy, screen), kSize, kSize, DefaultDepth(dpy, screen));
         gc = XCreateGC(dpy, pm, 0, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         XFreeGC(dpy, gc);
         XFreePixmap(dpy, pm);
     }
-    void clear()
-    {
+    void clear() {
         XSetForeground(dpy, gc, 0);
         XFillRectangle(dpy, pm, gc, 0, 0, kSize, kSize);
         XSetForeground(dpy, gc, 0xffffff);
     }
-    support::RgbImage image()
-    {
+    support::RgbImage image() {
         support::RgbImage img;
         std::string err;
         EXPECT_TRUE(support::read_rgb(dpy, pm, 0, 0, kSize, kSize, img, err)) << err;
         return img;
     }
-    static int inked(const support::RgbImage& img)
-    {
+    static int inked(const support::RgbImage& img) {
         int n = 0;
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x) n += img.pixel(x, y) != 0;
@@ -46,8 +41,7 @@ protected:
     GC gc = nullptr;
 };
 
-TEST_F(X11Arcs, DrawAndFillAsTheTableSays)
-{
+TEST_F(X11Arcs, DrawAndFillAsTheTableSays) {
     for (const arc_figures::Case& c : arc_figures::cases()) {
         SCOPED_TRACE(c.what);
         clear();
