@@ -15,9 +15,6 @@ namespace {
 // The console command's own version, kept apart from the program's (the build's) on purpose.
 constexpr const char* kConsoleVersion = "0.1.0";
 
-constexpr const char* kNoLog =
-    "ringscan: no kernel log available (dmesg empty and no /var/log/kern.log)";
-
 // The application options of one command.
 struct AppOptions {
     bool selftest = false;
@@ -223,7 +220,7 @@ void run_selection(const AppOptions& app, Result& r) {
     if (!read_selection(app, sel, log, r)) return;
     const OutputMode mode = output_mode_of(app);
     if (log.total == 0 && !app.file) {
-        say(mode, kNoLog, r);
+        say(mode, no_log_message(), r);
         if (app.selftest) say(mode, "selftest: ok (no log, graceful message)", r);
         return;
     }

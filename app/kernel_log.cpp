@@ -1,9 +1,11 @@
 #include "app/kernel_log.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "app/event_log.h"
 #include "app/log_select.h"
 #include "app/result.h"
 #include "framework/platform.h"
@@ -161,6 +163,16 @@ int read_dmesg(Selector& sel) {
     return status < 0 ? 0 : status;
 }
 
+// The System event log, one line an event, oldest first.
+void read_events(Selector& sel) {
+    PieceReader reader;
+    for (const LogEvent& e : read_system_events()) {
+        std::string line = event_line(e);
+        reader.take(line.data(), line.size(), sel);
+    }
+    reader.end_input(sel);
+}
+
 }  // namespace
 
 PieceReader::PieceReader() : buf(new char[kReadSize + kReadPad]()) {}
@@ -170,12 +182,25 @@ PieceReader::PieceReader() : buf(new char[kReadSize + kReadPad]()) {}
 long PieceReader::read_more(int fd, Selector& sel) {
     size_t room = kReadSize - have;
     long got = bk_read_some(fd, buf.get() + have, room < kReadStep ? room : kReadStep);
-    if (got <= 0) return got;
-    have += size_t(got);
+    if (got > 0) took(size_t(got), sel);
+    return got;
+}
+
+void PieceReader::took(size_t n, Selector& sel) {
+    have += n;
     size_t used = take_buffer(buf.get(), have, false, sel);
     std::memmove(buf.get(), buf.get() + used, have - used);
     have -= used;
-    return got;
+}
+
+void PieceReader::take(const char* data, size_t n, Selector& sel) {
+    while (n > 0) {
+        size_t step = std::min({n, kReadSize - have, kReadStep});
+        std::memcpy(buf.get() + have, data, step);
+        took(step, sel);
+        data += step;
+        n -= step;
+    }
 }
 
 void PieceReader::end_input(Selector& sel) {
@@ -197,5 +222,13 @@ void read_kernel_log(const LogSelection& sel, KernelLog& log) {
             std::fclose(f);
         }
     }
+    if (log.total == 0) read_events(selector);
     selector.finish();
+}
+
+const char* no_log_message() {
+    return bk_has_system_event_log()
+               ? "ringscan: no log available (dmesg, /var/log/kern.log and the System event log "
+                 "are all empty)"
+               : "ringscan: no kernel log available (dmesg empty and no /var/log/kern.log)";
 }

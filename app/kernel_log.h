@@ -64,10 +64,19 @@ struct PieceReader {
     // One read of what `fd` has ready; each whole piece goes to `sel`. Returns the bytes read:
     // 0 at the end of input, -1 on a read error (errno tells why).
     long read_more(int fd, Selector& sel);
+    // n bytes held in memory, taken as if read; each whole piece goes to `sel`.
+    void take(const char* data, size_t n, Selector& sel);
     // At the end of the input: the unfinished piece, if any, goes to `sel` as the last piece.
     void end_input(Selector& sel);
+
+private:
+    void took(size_t n, Selector& sel);  // n more bytes are in buf after the unfinished piece
 };
 
-// Reads the output of the dmesg command line (else /var/log/kern.log) and selects from it. A log
-// that cannot be read is empty; a dmesg that printed nothing and failed adds a line to `errors`.
+// Reads the output of the dmesg command line, else /var/log/kern.log, else (on Windows) the
+// System event log, and selects from it. A log that cannot be read is empty; a dmesg that
+// printed nothing and failed adds a line to `errors`.
 void read_kernel_log(const LogSelection& sel, KernelLog& log);
+
+// What the console says when every source was empty; it names the sources tried.
+const char* no_log_message();

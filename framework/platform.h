@@ -65,6 +65,9 @@ void bk_close_fd(int fd);
 
 // Running a program for its output (platform_command.cpp).
 
+// True where the system keeps a System event log that wevtutil reads (Windows).
+bool bk_has_system_event_log();
+
 // Starts program with args (ASCII), its standard error discarded, and returns its standard
 // output to read as text; null when it cannot be started. POSIX: through the shell, which looks
 // the program up on PATH. Windows: looked up on the absolute folders of PATH with the extensions

@@ -29,7 +29,7 @@ bool is_file(const std::wstring& path) {
 std::vector<std::wstring> split_list(const wchar_t* list) {
     std::vector<std::wstring> out;
     std::wstring item;
-    for (const wchar_t* p = list; ; ++p) {
+    for (const wchar_t* p = list;; ++p) {
         if (*p && *p != L';') {
             if (*p != L'"') item += *p;
             continue;
@@ -61,9 +61,10 @@ std::wstring find_on_path(const std::string& program) {
 // An argument as cmd.exe and the program's own parser both read it back: quoted unless plain
 // (a batch file would split at '=' or ',').
 std::wstring quoted_arg(const std::string& arg) {
-    bool plain = !arg.empty() && arg.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
-                                                       "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                       "0123456789-_.:/") == std::string::npos;
+    bool plain = !arg.empty() && arg.find_first_not_of(
+                                     "abcdefghijklmnopqrstuvwxyz"
+                                     "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                     "0123456789-_.:/") == std::string::npos;
     return plain ? widen_ascii(arg) : L"\"" + widen_ascii(arg) + L"\"";
 }
 
@@ -80,6 +81,8 @@ std::FILE* bk_open_command(const std::string& program, const std::vector<std::st
 }
 
 int bk_close_command(std::FILE* stream) { return _pclose(stream); }
+
+bool bk_has_system_event_log() { return true; }
 
 #else
 
@@ -107,6 +110,8 @@ std::FILE* bk_open_command(const std::string& program, const std::vector<std::st
 #endif
     return p;
 }
+
+bool bk_has_system_event_log() { return false; }
 
 int bk_close_command(std::FILE* stream) {
     int status = pclose(stream);

@@ -40,12 +40,14 @@ TEST(Win32AppConsole, HelpAndOptionErrors) {
     }
 }
 
-// Without DISPLAY the console road runs; Windows has no dmesg and no kern.log.
+// Without DISPLAY the console road runs; Windows has no dmesg and no kern.log, and Wine's System
+// event log is empty.
 TEST(Win32AppConsole, NoArgumentsWithoutDisplayFindsNoLog) {
     Finished f = run({}, {L"DISPLAY"});
     EXPECT_EQ(f.status, 0);
     EXPECT_NE(lf(f.out + f.err)
-                  .find("ringscan: no kernel log available (dmesg empty and no /var/log/kern.log)"),
+                  .find("ringscan: no log available (dmesg, /var/log/kern.log and the System "
+                        "event log are all empty)"),
               std::string::npos)
         << f.out << f.err;
 }

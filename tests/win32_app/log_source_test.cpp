@@ -11,7 +11,8 @@ using namespace win32_app;
 
 namespace {
 
-const char kNoLog[] = "ringscan: no kernel log available";
+const char kNoLog[] =
+    "ringscan: no log available (dmesg, /var/log/kern.log and the System event log are all empty)";
 
 void write_batch(const std::wstring& path, const std::string& body) {
     std::ofstream(narrow(path), std::ios::binary) << "@echo off\r\n" << body;
@@ -54,8 +55,8 @@ TEST(Win32AppLogSource, DmesgInTheCurrentFolderIsNeverRun) {
     const std::wstring marker = here.file(L"ran.txt");
     write_batch(here.file(L"dmesg.bat"), "echo ran> ran.txt\r\necho [    1.000000] planted\r\n");
     write_batch(here.file(L"dmesg.cmd"), "echo ran> ran.txt\r\necho [    1.000000] planted\r\n");
-    const std::wstring paths[] = {environment_value(L"PATH"), path_with(L"."),
-                                  path_with(L""), path_with(L"cwd-relative")};
+    const std::wstring paths[] = {environment_value(L"PATH"), path_with(L"."), path_with(L""),
+                                  path_with(L"cwd-relative")};
     for (const std::wstring& path : paths) {
         SCOPED_TRACE(narrow(path));
         Finished f = run(Launch{{L"-n", L"5"}, {}, {{L"PATH", path}}, here.path()});
@@ -64,4 +65,42 @@ TEST(Win32AppLogSource, DmesgInTheCurrentFolderIsNeverRun) {
         EXPECT_EQ(f.out.find("planted"), std::string::npos) << f.out;
         EXPECT_FALSE(exists(marker));
     }
+}
+
+// Without dmesg and kern.log, the System event log: wevtutil found on PATH, its events newest
+// first in its text format, shown oldest first as one line each.
+TEST(Win32AppLogSource, TheSystemEventLogComesLastOneLineAnEvent) {
+    TempDir bin(L"wevtutil");
+    write_batch(
+        bin.file(L"wevtutil.bat"),
+        "if not \"%~1 %~2 %~3 %~4 %~5\"==\"qe System /rd:true /c:20000 /f:text\" exit /b 1\r\n"
+        "echo Event[0]:\r\n"
+        "echo   Log Name: System\r\n"
+        "echo   Source: disk\r\n"
+        "echo   Date: 2026-12-22T10:05:00.000\r\n"
+        "echo   Event ID: 11\r\n"
+        "echo   Level: Error\r\n"
+        "echo   Description: \r\n"
+        "echo The driver detected a controller error\r\n"
+        "echo on \\Device\\Harddisk1\\DR1.\r\n"
+        "echo Check the cable.\r\n"
+        "echo.\r\n"
+        "echo Event[1]:\r\n"
+        "echo   Log Name: System\r\n"
+        "echo   Source: Microsoft-Windows-Kernel-General\r\n"
+        "echo   Date: 2026-12-22T10:00:00.000\r\n"
+        "echo   Event ID: 12\r\n"
+        "echo   Level: Information\r\n"
+        "echo   Description: \r\n"
+        "echo The operating system started.\r\n");
+    Finished f = run(
+        Launch{{L"-n", L"5", L"--color", L"never"}, {}, {{L"PATH", path_with(bin.path())}}, {}});
+    EXPECT_EQ(f.status, 0) << f.err;
+    EXPECT_EQ(lf(f.out),
+              "kernel log: 2 line(s) shown of 2 total\n"
+              "[debug] 2026-12-22T10:00:00.000 Microsoft-Windows-Kernel-General[12]: The operating "
+              "system started.\n"
+              "[err] 2026-12-22T10:05:00.000 disk[11]: The driver detected a controller error on "
+              "\\Device\\Harddisk1\\DR1. Check the cable.\n");
+    EXPECT_EQ(f.err, "");
 }
