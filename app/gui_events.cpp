@@ -2,6 +2,7 @@
 
 #include "app/gui_focus.h"
 #include "app/gui_focus_keys.h"
+#include "app/gui_layout.h"
 #include "app/gui_state.h"
 #include "widgets/button.h"
 #include "widgets/entry.h"
@@ -9,21 +10,6 @@
 #include "widgets/xf_retained.h"
 
 namespace {
-
-constexpr int kFocusLeft = 145;
-constexpr int kFocusRight = 739;
-constexpr int kFocusTops[3] = {12, 50, 88};
-constexpr int kFocusHeight = 31;  // the ranges run from top to top + 31, inclusive
-
-GtkEntry* entries(int i) {
-    GtkEntry* all[3] = {g_lines_entry, g_filter_entry, g_level_entry};
-    return all[i];
-}
-
-GtkButton* buttons(int i) {
-    GtkButton* all[3] = {g_show_button, g_selftest_button, g_mock_button};
-    return all[i];
-}
 
 void on_key_press(XKeyEvent ev) {
     char buf[32] = {0};
@@ -38,8 +24,8 @@ void on_key_press(XKeyEvent ev) {
         draw_all();
         return;
     }
-    for (int i = 0; i < 3; ++i)
-        if (buttons(i)->on_key(keysym, buf)) {
+    for (GtkButton* b : g_form.buttons)
+        if (b->on_key(keysym, buf)) {
             draw_all();
             return;
         }
@@ -48,10 +34,10 @@ void on_key_press(XKeyEvent ev) {
 
 // The widget that took the press, or null.
 const GtkWidget* offer_press(int x, int y, unsigned button) {
-    for (int i = 0; i < 3; ++i)
-        if (entries(i)->on_button_press(x, y, button)) return entries(i);
-    for (int i = 0; i < 3; ++i)
-        if (buttons(i)->on_button_press(x, y, button)) return buttons(i);
+    for (GtkEntry* e : g_form.entries)
+        if (e->on_button_press(x, y, button)) return e;
+    for (GtkButton* b : g_form.buttons)
+        if (b->on_button_press(x, y, button)) return b;
     return g_view->on_button_press(x, y, button) ? g_view : nullptr;
 }
 
@@ -65,35 +51,33 @@ void on_button_press(const XButtonEvent& ev) {
     }
     unsigned marks = focus_marks();
     int row = focus_row_at(ev.x, ev.y);
-    if (row >= 0) focus_entry(entries(row));
+    if (row >= 0) focus_entry(g_form.entries[row]);
     const GtkWidget* taker = offer_press(ev.x, ev.y, ev.button);
     focus_after_press(row >= 0, taker);
     if (taker || focus_marks() != marks) draw_all();
 }
 
 void on_button_release(const XButtonEvent& ev) {
-    for (int i = 0; i < 3; ++i)
-        if (buttons(i)->on_button_release(ev.x, ev.y, ev.button)) {
+    for (GtkButton* b : g_form.buttons)
+        if (b->on_button_release(ev.x, ev.y, ev.button)) {
             draw_all();
             return;
         }
     if (ev.button != 1) return;
-    for (int i = 0; i < 3; ++i)
-        if (entries(i)->dragging) {
-            entries(i)->dragging = false;
+    for (GtkEntry* e : g_form.entries)
+        if (e->dragging) {
+            e->dragging = false;
             draw_all();
             return;
         }
 }
 
 void on_motion(const XMotionEvent& ev) {
-    for (int i = 0; i < 3; ++i) {
-        GtkEntry* e = entries(i);
+    for (GtkEntry* e : g_form.entries)
         if (e->dragging && e->on_motion(ev.x, ev.y)) {
             draw_all();
             return;
         }
-    }
 }
 
 void on_expose(const XExposeEvent& ev) {
@@ -103,9 +87,9 @@ void on_expose(const XExposeEvent& ev) {
 }  // namespace
 
 int focus_row_at(int x, int y) {
-    if (x < kFocusLeft || x > kFocusRight) return -1;
-    for (int i = 0; i < 3; ++i)
-        if (y >= kFocusTops[i] && y <= kFocusTops[i] + kFocusHeight) return i;
+    const auto& ranges = kFormLayout.entries;
+    for (size_t i = 0; i < ranges.size(); ++i)
+        if (ranges[i].covers(x, y)) return int(i);
     return -1;
 }
 

@@ -11,8 +11,9 @@ namespace {
 
 // Every widget that can show the focus, in the order of the event loop.
 std::array<GtkWidget*, 7> focusables() {
-    return {g_lines_entry, g_filter_entry, g_level_entry, g_show_button, g_selftest_button,
-            g_mock_button, g_view};
+    const WindowForm& f = g_form;
+    return {f.entries[0], f.entries[1], f.entries[2], f.buttons[0], f.buttons[1], f.buttons[2],
+            f.view};
 }
 
 void show_focus_only(const GtkWidget* owner) {
@@ -20,7 +21,9 @@ void show_focus_only(const GtkWidget* owner) {
 }
 
 bool is_button_or_view(const GtkWidget* w) {
-    return w == g_show_button || w == g_selftest_button || w == g_mock_button || w == g_view;
+    for (const GtkButton* b : g_form.buttons)
+        if (w == b) return true;
+    return w == g_form.view;
 }
 
 }  // namespace

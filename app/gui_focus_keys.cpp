@@ -6,13 +6,10 @@
 
 namespace {
 
-constexpr int kEntries = 3;
+constexpr int kEntries = kFormRows;
 
-// The entries in focus order; any index, taken round the cycle.
-GtkEntry* entry_at(int i) {
-    GtkEntry* order[kEntries] = {g_lines_entry, g_filter_entry, g_level_entry};
-    return order[((i % kEntries) + kEntries) % kEntries];
-}
+// The entries in focus order (the form's); any index, taken round the cycle.
+GtkEntry* entry_at(int i) { return g_form.entries[((i % kEntries) + kEntries) % kEntries]; }
 
 int index_of(const GtkEntry* entry) {
     for (int i = 0; i < kEntries; ++i)

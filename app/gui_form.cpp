@@ -2,6 +2,7 @@
 
 #include "app/gui.h"
 #include "app/gui_actions.h"
+#include "app/gui_layout.h"
 #include "app/gui_state.h"
 #include "framework/theme.h"
 #include "widgets/button.h"
@@ -14,13 +15,17 @@ namespace {
 constexpr const char* kFont = "-misc-fixed-medium-r-normal--13-*";
 constexpr int kRadius = 6;
 constexpr int kBorderWidth = 1;
-constexpr int kLabelLeft = 20;
-constexpr int kLabelHeight = 22;
-constexpr int kEntryLeft = 145;
-constexpr int kEntryWidth = 595;
-constexpr int kEntryHeight = 32;
-constexpr int kButtonTop = 132;
-constexpr int kButtonHeight = 34;
+
+// The rows' captions and hints, and the buttons' captions, in form order.
+constexpr const char* kRowLabels[kFormRows] = {"Lines (-n):", "Filter:", "Level:"};
+constexpr const char* kRowHints[kFormRows] = {
+    "last N lines, 0 to 500 (empty = 20)", "only lines containing this word (empty = all)",
+    "emerg alert crit err warn notice info debug (empty = all)"};
+constexpr const char* kButtonCaptions[kFormButtons] = {"Show log", "Run selftest",
+                                                       "Show example data"};
+static_assert(kFormLayout.row_labels.size() == kFormRows, "a box for every row label");
+static_assert(kFormLayout.entries.size() == kFormRows, "a box for every entry");
+static_assert(kFormLayout.buttons.size() == kFormButtons, "a box for every button");
 
 // Every action is followed by a full redraw.
 void on_show() { show_log(); draw_all(); }
@@ -42,47 +47,44 @@ void register_styles(SStyle_Manager& styles) {
     styles.set_current("default");
 }
 
-GtkLabel* make_label(const WidgetHost& host, const char* text, int left, int top, int width,
-                     int height) {
-    auto* label = new GtkLabel(host, left, top, left + width, top + height);
+GtkLabel* make_label(const WidgetHost& host, const char* text, const FormBox& box) {
+    auto* label = new GtkLabel(host, box.left, box.top, box.right(), box.bottom());
     label->text = text;
     if (g_theme) label->selection_bg = srgb_of(g_theme->surface);
     return label;
 }
 
-GtkEntry* make_entry(const WidgetHost& host, const char* hint, int top) {
-    auto* entry = new GtkEntry(host, kEntryLeft, top, kEntryLeft + kEntryWidth, top + kEntryHeight);
+GtkEntry* make_entry(const WidgetHost& host, const char* hint, const FormBox& box) {
+    auto* entry = new GtkEntry(host, box.left, box.top, box.right(), box.bottom());
     entry->hint = hint;
     entry->set_text("");
     if (g_theme) entry->bg = srgb_of(g_theme->surface);
     return entry;
 }
 
-GtkButton* make_button(const WidgetHost& host, const char* text, int left, int width) {
-    auto* button = new GtkButton(host, left, kButtonTop, left + width, kButtonTop + kButtonHeight);
+GtkButton* make_button(const WidgetHost& host, const char* text, const FormBox& box) {
+    auto* button = new GtkButton(host, box.left, box.top, box.right(), box.bottom());
     button->text = text;
     return button;
 }
 
 void create_form(const WidgetHost& host) {
-    g_lines_label = make_label(host, "Lines (-n):", kLabelLeft, 17, 115, kLabelHeight);
-    g_filter_label = make_label(host, "Filter:", kLabelLeft, 55, 115, kLabelHeight);
-    g_level_label = make_label(host, "Level:", kLabelLeft, 93, 115, kLabelHeight);
-    g_lines_entry = make_entry(host, "last N lines, 0 to 500 (empty = 20)", 12);
-    g_filter_entry = make_entry(host, "only lines containing this word (empty = all)", 50);
-    g_level_entry =
-        make_entry(host, "emerg alert crit err warn notice info debug (empty = all)", 88);
-    g_show_button = make_button(host, "Show log", 20, 140);
-    g_selftest_button = make_button(host, "Run selftest", 170, 140);
-    g_mock_button = make_button(host, "Show example data", 320, 190);
-    g_status_label = make_label(host, "", kLabelLeft, 174, 720, kLabelHeight);
-    g_view = new GtkTextView(host, 20, 202, 740, 512);
-    g_view->editable = false;
-    if (g_theme) g_view->bg = srgb_of(g_theme->surface);
-    g_summary_label = make_label(host, "", kLabelLeft, 520, 720, kLabelHeight);
+    const FormLayout& at = kFormLayout;
+    WindowForm& f = g_form;
+    for (size_t i = 0; i < f.row_labels.size(); ++i)
+        f.row_labels[i] = make_label(host, kRowLabels[i], at.row_labels[i]);
+    for (size_t i = 0; i < f.entries.size(); ++i)
+        f.entries[i] = make_entry(host, kRowHints[i], at.entries[i]);
+    for (size_t i = 0; i < f.buttons.size(); ++i)
+        f.buttons[i] = make_button(host, kButtonCaptions[i], at.buttons[i]);
+    f.status = make_label(host, "", at.status);
+    f.view = new GtkTextView(host, at.view.left, at.view.top, at.view.right(), at.view.bottom());
+    f.view->editable = false;
+    if (g_theme) f.view->bg = srgb_of(g_theme->surface);
+    f.summary = make_label(host, "", at.summary);
 
     g_show_button->on_click = on_show;
     g_selftest_button->on_click = on_selftest;
     g_mock_button->on_click = on_mock;
-    for (GtkEntry* e : {g_lines_entry, g_filter_entry, g_level_entry}) e->on_activate = on_show;
+    for (GtkEntry* e : f.entries) e->on_activate = on_show;
 }

@@ -4,6 +4,7 @@
 
 #include "widgets/widget.h"
 
+struct FormBox;
 struct GtkLabel;
 struct GtkEntry;
 struct GtkButton;
@@ -12,10 +13,11 @@ struct GtkButton;
 // fallback style.
 void register_styles(SStyle_Manager& styles);
 
-GtkLabel* make_label(const WidgetHost& host, const char* text, int left, int top, int width,
-                     int height);
-GtkEntry* make_entry(const WidgetHost& host, const char* hint, int top);
-GtkButton* make_button(const WidgetHost& host, const char* text, int left, int width);
+// A widget of the form in its box, with the theme's colours when a theme is chosen.
+GtkLabel* make_label(const WidgetHost& host, const char* text, const FormBox& box);
+GtkEntry* make_entry(const WidgetHost& host, const char* hint, const FormBox& box);
+GtkButton* make_button(const WidgetHost& host, const char* text, const FormBox& box);
 
-// Creates every widget of the form into the globals, in drawing order, and binds the callbacks.
+// Creates every widget of the form into g_form, in drawing order, at the places of kFormLayout
+// (app/gui_layout.h), and binds the callbacks.
 void create_form(const WidgetHost& host);

@@ -59,7 +59,6 @@ int main(int argc, char** argv) {
         ringscan_service().fields, g_opts);
     if (parsed == 1) return console_status(0);
     if (parsed == 2) return 2;
-    g_theme = g_opts.theme;
     g_colour_default = colour_default_for(bk_console_colours(stdout));
 
     static std::vector<const char*> bk_rest;
