@@ -4,23 +4,18 @@
 #include <cstdlib>
 
 #include "framework/theme.h"
+#include "widgets/text_field.h"
 #include "widgets/xf_draw.h"
 
 namespace {
 
+// The text field's theme colours, and the entry's own: selection and hint.
 void take_theme(GtkEntry& e) {
+    if (!take_field_theme(e)) return;
     const BkTheme* t = bk_theme_active_ref();
-    if (!t) return;
-    e.bg = srgb_of(t->bg);
-    e.disabled_bg = srgb_of(t->surface);
-    e.focus_color = srgb_of(t->accent);
     e.selection_bg = srgb_of(t->selection);
     e.hint_fg = srgb_of(t->muted);
-    e.disabled_fg = srgb_of(t->muted);
-    e.caret_color = srgb_of(t->fg);
 }
-
-int length(const GtkEntry& e) { return static_cast<int>(e.text.size()); }
 
 int inner_width(const GtkEntry& e) { return (e.x2 - e.x1) - 2 * entry_padding(); }
 
@@ -33,7 +28,7 @@ int prefix_width(const GtkEntry& e, const SStyle& style, int i) {
 int origin_x(const GtkEntry& e, const SStyle& style) {
     int u = e.x1 + entry_padding();
     if (e.align <= 0 || e.text.empty()) return u;
-    int free = inner_width(e) - prefix_width(e, style, length(e));
+    int free = inner_width(e) - prefix_width(e, style, text_length(e));
     if (free <= 0) return u;
     return u + (e.align == 1 ? free / 2 : free);
 }
@@ -43,7 +38,7 @@ int nearest_position(const GtkEntry& e, int x) {
     SStyle style = widget_style(e);
     int rel = x - origin_x(e, style) + e.scroll;
     int best = 0, best_d = std::abs(rel);
-    for (int i = 1; i <= length(e); ++i) {
+    for (int i = 1; i <= text_length(e); ++i) {
         int d = std::abs(prefix_width(e, style, i) - rel);
         if (d < best_d) best = i, best_d = d;
     }
@@ -52,8 +47,8 @@ int nearest_position(const GtkEntry& e, int x) {
 
 // Positions may have been left beyond a text that was assigned directly; hold them to it.
 void clamp_positions(GtkEntry& e) {
-    e.cursor = std::clamp(e.cursor, 0, length(e));
-    e.anchor = std::clamp(e.anchor, 0, length(e));
+    e.cursor = std::clamp(e.cursor, 0, text_length(e));
+    e.anchor = std::clamp(e.anchor, 0, text_length(e));
 }
 
 char convert_case(int mode, char c) {
@@ -75,7 +70,7 @@ void delete_selection(GtkEntry& e) {
 
 void insert_typed(GtkEntry& e, const char* typed) {
     for (const char* p = typed; *p; ++p) {
-        if (e.max_length > 0 && length(e) >= e.max_length) break;
+        if (e.max_length > 0 && text_length(e) >= e.max_length) break;
         if (!is_printable(*p) || (e.digits_only && !is_digit(*p))) continue;
         e.text.insert(e.text.begin() + e.cursor, convert_case(e.case_mode, *p));
         ++e.cursor;
@@ -90,26 +85,24 @@ bool edited(GtkEntry& e) {
     return true;
 }
 
+// A cursor key also ends the selection.
 bool moved(GtkEntry& e, int to) {
-    e.cursor = e.anchor = to;
-    e.ensure_cursor_visible();
-    return true;
+    e.anchor = to;
+    return cursor_moved(e, to);
 }
-
-bool is_enter(unsigned long keysym) { return (keysym & ~0x80UL) == XK_Return; }
 
 }  // namespace
 
 int entry_padding() { return xf::design_active() ? unit_padding() : 8; }
 
 GtkEntry::GtkEntry() : GtkWidget(WidgetHost{}, 0, 0, 0, 0, "Sample text") {
-    cursor = anchor = length(*this);
+    cursor = anchor = text_length(*this);
     take_theme(*this);
 }
 
 GtkEntry::GtkEntry(const WidgetHost& host, int x1, int y1, int x2, int y2)
     : GtkWidget(host, x1, y1, x2, y2, "Sample text") {
-    cursor = anchor = length(*this);
+    cursor = anchor = text_length(*this);
     take_theme(*this);
 }
 
@@ -132,7 +125,7 @@ bool GtkEntry::on_button_press(int x, int y, unsigned button) {
     cursor = anchor = nearest_position(*this, x);
     if (select_on_click) {
         anchor = 0;
-        cursor = length(*this);
+        cursor = text_length(*this);
     }
     dragging = true;
     ensure_cursor_visible();
@@ -158,9 +151,9 @@ bool GtkEntry::on_key(unsigned long keysym, const char* typed) {
     switch (keysym) {
     case XK_Left: return moved(*this, has_selection(*this) ? lo : std::max(cursor - 1, 0));
     case XK_Right:
-        return moved(*this, has_selection(*this) ? hi : std::min(cursor + 1, length(*this)));
+        return moved(*this, has_selection(*this) ? hi : std::min(cursor + 1, text_length(*this)));
     case XK_Home: return moved(*this, 0);
-    case XK_End: return moved(*this, length(*this));
+    case XK_End: return moved(*this, text_length(*this));
     }
     if (!editable) return false;
     if (keysym == XK_BackSpace || keysym == XK_Delete) {
@@ -170,7 +163,7 @@ bool GtkEntry::on_key(unsigned long keysym, const char* typed) {
             if (cursor == 0) return true;
             text.erase(--cursor, 1);
         } else {
-            if (cursor == length(*this)) return true;
+            if (cursor == text_length(*this)) return true;
             text.erase(cursor, 1);
         }
         return edited(*this);
@@ -187,7 +180,7 @@ void GtkEntry::set_text(const std::string& s) {
         if (!digits_only || is_digit(c)) out += convert_case(case_mode, c);
     if (max_length > 0 && static_cast<int>(out.size()) > max_length) out.resize(max_length);
     text = out;
-    cursor = anchor = length(*this);
+    cursor = anchor = text_length(*this);
     scroll = 0;
     ensure_cursor_visible();
 }
@@ -215,7 +208,7 @@ void draw_chars(GtkEntry& e, const SStyle& style, int u) {
     XSetForeground(e.display, e.gc, pixel);
     bool hide = e.password && !e.reveal;
     int left = prefix_width(e, style, 0);
-    for (int i = 0; i < length(e); ++i) {
+    for (int i = 0; i < text_length(e); ++i) {
         int right_edge = prefix_width(e, style, i + 1);
         int x = u + left - e.scroll, right = x + (right_edge - left);
         left = right_edge;

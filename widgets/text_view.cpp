@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "framework/theme.h"
+#include "widgets/text_field.h"
 #include "widgets/xf_draw.h"
 
 namespace {
@@ -12,17 +13,6 @@ const char* const kSample =
     "GtkTextView shows a multi-line text. Hard lines end at line breaks, long lines wrap at the "
     "box edge, and rows scroll vertically.";
 
-void take_theme(GtkTextView& v) {
-    const BkTheme* t = bk_theme_active_ref();
-    if (!t) return;
-    v.bg = srgb_of(t->bg);
-    v.disabled_bg = srgb_of(t->surface);
-    v.focus_color = srgb_of(t->accent);
-    v.disabled_fg = srgb_of(t->muted);
-    v.caret_color = srgb_of(t->fg);
-}
-
-int length(const GtkTextView& v) { return static_cast<int>(v.text.size()); }
 
 int line_height(const SStyle& style) {
     return style.font ? style.font->ascent + style.font->descent + 4 : 16;
@@ -76,7 +66,7 @@ void rows_of(const GtkTextView& v, const SStyle& style, TextRows& rows) {
     int s = 0;
     for (;;) {
         size_t nl = v.text.find('\n', s);
-        int e = nl == std::string::npos ? length(v) : static_cast<int>(nl);
+        int e = nl == std::string::npos ? text_length(v) : static_cast<int>(nl);
         add_hard_line(v, style, s, e, rows);
         if (nl == std::string::npos) break;
         s = e + 1;
@@ -87,12 +77,12 @@ void rows_of(const GtkTextView& v, const SStyle& style, TextRows& rows) {
 }  // namespace
 
 GtkTextView::GtkTextView() : GtkWidget(WidgetHost{}, 0, 0, 0, 0, kSample) {
-    take_theme(*this);
+    take_field_theme(*this);
 }
 
 GtkTextView::GtkTextView(const WidgetHost& host, int x1, int y1, int x2, int y2)
     : GtkWidget(host, x1, y1, x2, y2, kSample) {
-    take_theme(*this);
+    take_field_theme(*this);
 }
 
 int GtkTextView::pad_px() const {
@@ -126,14 +116,14 @@ void GtkTextView::set_text(const std::string& s) { set_text(s, {}); }
 
 void GtkTextView::set_text(const std::string& s, std::vector<LineColour> colours) {
     text = s;
-    if (max_length > 0 && length(*this) > max_length) text.resize(max_length);
+    if (max_length > 0 && text_length(*this) > max_length) text.resize(max_length);
     cursor = 0;
     top_row = 0;
     line_colours = std::move(colours);
 }
 
 void GtkTextView::show_end() {
-    cursor = length(*this);
+    cursor = text_length(*this);
     ensure_cursor_visible();
 }
 
@@ -169,16 +159,10 @@ bool move_line(GtkTextView& v, int dir) {
         target = line_start(v.text, start - 1);
     } else {
         int end = line_end(v.text, v.cursor);
-        if (end == length(v)) return true;
+        if (end == text_length(v)) return true;
         target = end + 1;
     }
     v.cursor = std::min(target + column, line_end(v.text, target));
-    v.ensure_cursor_visible();
-    return true;
-}
-
-bool moved(GtkTextView& v, int to) {
-    v.cursor = to;
     v.ensure_cursor_visible();
     return true;
 }
@@ -189,7 +173,7 @@ bool edited(GtkTextView& v) {
     return true;
 }
 
-bool full(const GtkTextView& v) { return v.max_length > 0 && length(v) >= v.max_length; }
+bool full(const GtkTextView& v) { return v.max_length > 0 && text_length(v) >= v.max_length; }
 
 bool insert_char(GtkTextView& v, char c) {
     if (full(v)) return true;
@@ -222,11 +206,10 @@ bool page(GtkTextView& v, int dir) {
 
 // Home and End: the hard line's ends, or with Control the text's.
 bool home_end(GtkTextView& v, bool end, unsigned state) {
-    if (state & ControlMask) return moved(v, end ? length(v) : 0);
-    return moved(v, end ? line_end(v.text, v.cursor) : line_start(v.text, v.cursor));
+    if (state & ControlMask) return cursor_moved(v, end ? text_length(v) : 0);
+    return cursor_moved(v, end ? line_end(v.text, v.cursor) : line_start(v.text, v.cursor));
 }
 
-bool is_enter(unsigned long keysym) { return (keysym & ~0x80UL) == XK_Return; }
 
 }  // namespace
 
@@ -258,10 +241,10 @@ bool GtkTextView::on_button_press(int x, int y, unsigned button) {
 bool GtkTextView::on_key(unsigned long keysym, const char* typed, unsigned state) {
     if (!focused || !enabled) return false;
     caret_on = true;
-    cursor = std::clamp(cursor, 0, length(*this));
+    cursor = std::clamp(cursor, 0, text_length(*this));
     switch (keysym) {
-    case XK_Left: return moved(*this, std::max(cursor - 1, 0));
-    case XK_Right: return moved(*this, std::min(cursor + 1, length(*this)));
+    case XK_Left: return cursor_moved(*this, std::max(cursor - 1, 0));
+    case XK_Right: return cursor_moved(*this, std::min(cursor + 1, text_length(*this)));
     case XK_Home: return home_end(*this, false, state);
     case XK_End: return home_end(*this, true, state);
     case XK_Up: return move_line(*this, -1);
@@ -278,7 +261,7 @@ bool GtkTextView::on_key(unsigned long keysym, const char* typed, unsigned state
         return edited(*this);
     }
     if (keysym == XK_Delete) {
-        if (cursor == length(*this)) return true;
+        if (cursor == text_length(*this)) return true;
         text.erase(cursor, 1);
         if (on_change) on_change();
         return true;
@@ -349,7 +332,7 @@ void draw_caret(GtkTextView& v, const SStyle& style, const TextRows& rows, int n
 
 void GtkTextView::draw() {
     if (!visible) return;
-    cursor = std::clamp(cursor, 0, length(*this));
+    cursor = std::clamp(cursor, 0, text_length(*this));
     SStyle style = widget_style(*this);
     draw_field_box(*this, style, enabled ? bg : disabled_bg, focus_color);
     TextRows rows;

@@ -1,0 +1,35 @@
+// What the entry and the text view share beyond every widget's fields: the theme's colours of a
+// text field, the text's length, the Enter keys and a key's cursor move.
+#pragma once
+
+#include "framework/bk_xlib.h"
+#include "framework/theme.h"
+#include "widgets/widget.h"
+
+// The text's length in bytes.
+inline int text_length(const GtkWidget& w) { return static_cast<int>(w.text.size()); }
+
+// Return or the keypad's Enter.
+inline bool is_enter(unsigned long keysym) { return (keysym & ~0x80UL) == XK_Return; }
+
+// The active theme's colours of a text field: background, disabled background, focus ring,
+// disabled text and caret. Without a theme nothing changes and the answer is false.
+template <typename Field>
+bool take_field_theme(Field& f) {
+    const BkTheme* t = bk_theme_active_ref();
+    if (!t) return false;
+    f.bg = srgb_of(t->bg);
+    f.disabled_bg = srgb_of(t->surface);
+    f.focus_color = srgb_of(t->accent);
+    f.disabled_fg = srgb_of(t->muted);
+    f.caret_color = srgb_of(t->fg);
+    return true;
+}
+
+// A key moved the cursor to `to`, which is kept in sight; the key was taken.
+template <typename Field>
+bool cursor_moved(Field& f, int to) {
+    f.cursor = to;
+    f.ensure_cursor_visible();
+    return true;
+}
