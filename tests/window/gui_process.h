@@ -29,12 +29,13 @@ inline bool wait_until(const std::function<bool()>& ready, int seconds = 20) {
     return ready();
 }
 
-// The mapped top-level window with that title, or 0.
-inline Window find_window(Display* dpy, const char* title) {
-    Window root = DefaultRootWindow(dpy), parent = 0, *kids = nullptr;
+// The mapped window with that title under `parent`, at any depth (a window manager puts the
+// program's window into a frame of its own), or 0.
+inline Window find_window_under(Display* dpy, Window parent, const char* title) {
+    Window root = 0, up = 0, *kids = nullptr;
     unsigned n = 0;
     Window found = 0;
-    if (!XQueryTree(dpy, root, &root, &parent, &kids, &n)) return 0;
+    if (!XQueryTree(dpy, parent, &root, &up, &kids, &n)) return 0;
     for (unsigned i = 0; i < n && !found; ++i) {
         char* name = nullptr;
         XWindowAttributes wa;
@@ -42,9 +43,42 @@ inline Window find_window(Display* dpy, const char* title) {
             XGetWindowAttributes(dpy, kids[i], &wa) && wa.map_state == IsViewable)
             found = kids[i];
         if (name) XFree(name);
+        if (!found) found = find_window_under(dpy, kids[i], title);
     }
     if (kids) XFree(kids);
     return found;
+}
+
+// While the tree is walked, windows may go (a window manager's own come and go): BadWindow is
+// expected then and dropped; every other error goes to the handler that was installed before.
+class DroppingBadWindow {
+public:
+    explicit DroppingBadWindow(Display* dpy) : dpy_(dpy) {
+        XSync(dpy_, False);
+        previous() = XSetErrorHandler(handler);
+    }
+    ~DroppingBadWindow() {
+        XSync(dpy_, False);
+        XSetErrorHandler(previous());
+    }
+    DroppingBadWindow(const DroppingBadWindow&) = delete;
+    DroppingBadWindow& operator=(const DroppingBadWindow&) = delete;
+
+private:
+    static XErrorHandler& previous() {
+        static XErrorHandler saved = nullptr;
+        return saved;
+    }
+    static int handler(Display* dpy, XErrorEvent* e) {
+        if (e->error_code == BadWindow || !previous()) return 0;
+        return previous()(dpy, e);
+    }
+    Display* dpy_;
+};
+
+inline Window find_window(Display* dpy, const char* title) {
+    DroppingBadWindow dropping(dpy);
+    return find_window_under(dpy, DefaultRootWindow(dpy), title);
 }
 
 // Sends what a window manager sends when the user closes the window.

@@ -2,16 +2,12 @@
 // UTF-8 title, host, process, the icon drawn from data/ringscan.svg, the size hints, and the
 // full-screen request only where a manager announces that it supports one.
 #include "gui_window.h"
+#include "wm_support.h"
 
 #include <X11/Xatom.h>
 #include <png.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,32 +16,7 @@ namespace {
 
 using Long = unsigned long;  // the items of a format-32 property
 
-// A window property as Xlib hands it back: its type, its format and its items.
-struct Property {
-    Atom type = None;
-    int format = 0;
-    std::vector<unsigned long> longs;  // format 32
-    std::string bytes;                 // format 8
-};
-
 Atom atom(Display* dpy, const char* name) { return XInternAtom(dpy, name, False); }
-
-bool read_property(Display* dpy, Window win, const char* name, Property& out) {
-    unsigned long count = 0, left = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, win, atom(dpy, name), 0, 1 << 20, False, AnyPropertyType,
-                           &out.type, &out.format, &count, &left, &data) != Success)
-        return false;
-    if (out.format == 32) {
-        // Xlib hands 32-bit items back in longs, sign-extended: keep the 32 bits sent.
-        const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
-        for (unsigned long i = 0; i < count; ++i) out.longs.push_back(items[i] & 0xFFFFFFFFul);
-    } else if (out.format == 8) {
-        out.bytes.assign(reinterpret_cast<const char*>(data), count);
-    }
-    if (data) XFree(data);
-    return out.type != None;
-}
 
 // rsvg-convert's drawing of the project's icon at size x size, as non-premultiplied ARGB.
 bool reference_icon(const support::TempDir& tmp, int size, std::vector<unsigned long>& argb,
@@ -71,31 +42,6 @@ bool reference_icon(const support::TempDir& tmp, int size, std::vector<unsigned 
     return true;
 }
 
-// The pid's parent and its executable, from /proc.
-pid_t parent_of(unsigned long pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    size_t close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    char state = 0;
-    int parent = -1;
-    std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent);
-    return parent;
-}
-
-std::string executable_of(unsigned long pid) {
-    char path[PATH_MAX] = {0};
-    ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), path, sizeof path - 1);
-    return n > 0 ? std::string(path, size_t(n)) : std::string();
-}
-
-std::string real_path(const std::string& path) {
-    char* resolved = realpath(path.c_str(), nullptr);
-    std::string out = resolved ? resolved : "";
-    std::free(resolved);
-    return out;
-}
-
 TEST_F(GuiWindow, ClassTitleHostAndProcessAreSet) {
     Session s(dpy, {}, dmesg_dir());
     ASSERT_TRUE(s.ready());
@@ -112,9 +58,7 @@ TEST_F(GuiWindow, ClassTitleHostAndProcessAreSet) {
     EXPECT_EQ(name.bytes, kTitle);
     ASSERT_TRUE(read_property(dpy, s.window(), "WM_CLIENT_MACHINE", host));
     EXPECT_EQ(host.type, XA_STRING);
-    char here[256] = {0};
-    ASSERT_EQ(gethostname(here, sizeof here - 1), 0);
-    EXPECT_EQ(host.bytes, here);
+    EXPECT_EQ(host.bytes, host_name());
     ASSERT_TRUE(read_property(dpy, s.window(), "_NET_WM_PID", pid));
     EXPECT_EQ(pid.type, XA_CARDINAL);
     ASSERT_EQ(pid.longs.size(), 1u);
