@@ -25,6 +25,7 @@ struct AppOptions {
     ColourWhen colour = ColourWhen::always;
     bool json = false;
     const std::string* file = nullptr;    // --file's PATH, in the argument list; null: kernel log
+    Prio prio = Prio::keywords;
 };
 
 bool fail(Result& r, const std::string& line) {
@@ -106,13 +107,14 @@ void usage_lines(Result& r) {
     r.output +=
         "ringscan - tail the kernel log with severity colors and a filter\n"
         "Usage: ringscan [-n N] [--filter WORD] [--level LEVEL] [--file PATH] [--color WHEN] "
-        "[--json]\n"
+        "[--json] [--prio FROM]\n"
         "  -n N          show last N lines (default 20)\n"
         "  --filter WORD only lines containing WORD (case-insensitive)\n"
         "  --level LEVEL only this severity or worse: emerg alert crit err warn notice info debug\n"
         "  --file PATH   read PATH instead of the kernel log (- for standard input)\n"
         "  --color WHEN  always (default), never or auto; a non-empty NO_COLOR means never\n"
         "  --json        one JSON object per line instead of coloured text\n"
+        "  --prio FROM   where levels come from: keywords (default), kernel or both\n"
         "  --selftest    show last 5 lines and exit 0\n"
         "  --help        show this help\n";
 }
@@ -146,7 +148,8 @@ void answer_help(const std::vector<std::string>& args, Result& r) {
 
 // The options that take the next argument as their value.
 bool takes_value(const std::string& a) {
-    return a == "--filter" || a == "--level" || a == "-n" || a == "--color" || a == "--file";
+    return a == "--filter" || a == "--level" || a == "-n" || a == "--color" || a == "--file" ||
+           a == "--prio";
 }
 
 // One option of takes_value with its value; false, with the error in `r`, for a bad value.
@@ -163,6 +166,8 @@ bool take_value(const std::string& option, const std::string& value, AppOptions&
             return fail(r, "ringscan: unknown color mode " + value);
     } else if (option == "--file") {
         app.file = &value;
+    } else if (option == "--prio") {
+        if (!prio_of(value, app.prio)) return fail(r, "ringscan: unknown prio source " + value);
     } else {
         app.tail = std::atoi(value.c_str());
     }
@@ -188,6 +193,7 @@ bool parse_app_options(const std::vector<std::string>& args, AppOptions& app, Re
 OutputMode output_mode_of(const AppOptions& app) {
     OutputMode mode;
     mode.json = app.json;
+    mode.kernel_level = app.prio != Prio::keywords;
     mode.colour = !app.json && colour_wanted(app.colour_given ? &app.colour : nullptr);
     return mode;
 }
@@ -216,6 +222,7 @@ void run_selection(const AppOptions& app, Result& r) {
     sel.tail = size_t(app.selftest ? 5 : app.tail);  // a negative count shows every kept line
     sel.min_level = app.min_level;
     sel.filter = app.filter;
+    sel.prio = app.prio;
     KernelLog log;
     if (!read_selection(app, sel, log, r)) return;
     const OutputMode mode = output_mode_of(app);

@@ -31,10 +31,17 @@ size_t next_piece(const char* p, size_t avail, bool at_eof) {
     return 0;
 }
 
-// Generic path: returns how many bytes of buf[0, have) it consumed as whole pieces.
+// Generic path: returns how many bytes of buf[0, have) it consumed as whole pieces. A line's
+// priority prefix is read (and, when decoded, taken off) before the line is cut.
 size_t take_pieces(const char* buf, size_t have, bool at_eof, Selector& sel) {
     size_t pos = 0;
     while (pos < have) {
+        if (sel.line_start && sel.prefix != LinePrefix::none) {
+            long skip = sel.begin_line(buf + pos, have - pos, at_eof);
+            if (skip < 0) break;
+            pos += size_t(skip);
+            continue;
+        }
         size_t n = next_piece(buf + pos, have - pos, at_eof);
         if (n == 0) break;
         sel.take_piece(buf + pos, n);
@@ -56,12 +63,23 @@ struct WordScan {
     size_t m;
     size_t start = 0;                  // start of the current piece
     size_t match_end = SIZE_MAX;       // end of the first match that starts in the current piece
+    bool stalled = false;              // a line's prefix runs past the data read so far
 
     void emit(size_t end) {
         ++sel.log.total;
         if (match_end <= end) sel.keep_if_severe(buf + start, end - start);
         start = end;
         match_end = SIZE_MAX;
+        sel.line_start = buf[end - 1] == '\n';
+        begin_line();
+    }
+    // At a line start: the line's priority prefix, taken off when decoded. One that runs past
+    // the data stops this pass; the line is scanned again once more data is there.
+    void begin_line() {
+        if (!sel.line_start || sel.prefix == LinePrefix::none) return;
+        long skip = sel.begin_line(buf + start, have - start, at_eof);
+        if (skip < 0) stalled = true;
+        else start += size_t(skip);
     }
     // Pieces that fgets ends because its buffer is full, before position q.
     void cut_long(size_t q) {
@@ -70,12 +88,14 @@ struct WordScan {
     // A word that runs past the data read so far cannot lie inside a piece ended in this pass;
     // the unfinished piece is scanned again once more data is there.
     void candidate(size_t q) {
+        if (stalled || q < start) return;  // a match inside a taken-off prefix does not count
         cut_long(q);
         if (match_end != SIZE_MAX || q + m > have) return;
         if (word_at(reinterpret_cast<const uint8_t*>(buf) + q, word, m))
             match_end = q + m;
     }
     void line_end(size_t q) {
+        if (stalled) return;
         cut_long(q);
         emit(q + 1);
     }
@@ -104,6 +124,7 @@ struct WordScan {
         const __m128i c[3] = {_mm_set1_epi8(char(ascii_lower(word[0]) | 0x20)),
                               _mm_set1_epi8(char(ascii_lower(word[m > 1 ? 1 : 0]) | 0x20)),
                               _mm_set1_epi8(char(m > 1 ? 0 : -1))};
+        begin_line();
         for (size_t i = 0; i < n; i += 32) {
             uint32_t lf, cand;
             masks32(s + i, c, lf, cand);
@@ -119,6 +140,7 @@ struct WordScan {
                 if (lf >> bit & 1) line_end(i + bit);
             }
         }
+        if (stalled) return start;
         cut_long(n);
         if (at_eof && n > start) emit(n);
         return start;
@@ -141,6 +163,7 @@ size_t take_buffer(const char* buf, size_t have, bool at_eof, Selector& sel) {
 
 // A read error ends the input like its end does: what was read until then is the log.
 void read_whole(std::FILE* f, Selector& sel) {
+    sel.line_start = true;
     PieceReader reader;
     while (reader.read_more(fileno(f), sel) > 0) {
     }
@@ -148,10 +171,13 @@ void read_whole(std::FILE* f, Selector& sel) {
 }
 
 // dmesg with ISO times, else plain dmesg: the second runs only when the first could not start
-// or failed, as with the shell's "||", and neither runs twice. Returns the exit status of the
-// last one run (128 + the signal number when a signal ended it), or 0 when there is none to tell.
-int read_dmesg(Selector& sel) {
-    const std::vector<std::string> alternatives[] = {{"--time-format=iso"}, {}};
+// or failed, as with the shell's "||", and neither runs twice. With `decode` both are asked for
+// each line's priority. Returns the exit status of the last one run (128 + the signal number
+// when a signal ended it), or 0 when there is none to tell.
+int read_dmesg(Selector& sel, bool decode) {
+    std::vector<std::string> alternatives[] = {{"--time-format=iso"}, {}};
+    if (decode)
+        for (std::vector<std::string>& args : alternatives) args.push_back("--decode");
     int status = 0;
     for (const std::vector<std::string>& args : alternatives) {
         std::FILE* p = bk_open_command("dmesg", args);
@@ -210,13 +236,16 @@ void PieceReader::end_input(Selector& sel) {
 
 void read_kernel_log(const LogSelection& sel, KernelLog& log) {
     Selector selector{sel, log};
-    int status = read_dmesg(selector);
+    const bool decode = sel.prio != Prio::keywords;
+    selector.prefix = decode ? LinePrefix::decoded : LinePrefix::none;
+    int status = read_dmesg(selector, decode);
     // dmesg's own reason was discarded; a refused kernel buffer must not pass for an empty one.
     if (log.total == 0 && status != 0)
         log.errors.push_back(fmt("ringscan: dmesg failed with status %d; reading the kernel "
                                  "log may need root or CAP_SYSLOG",
                                  status));
     if (log.total == 0) {
+        selector.prefix = LinePrefix::none;  // the file carries no priority
         if (std::FILE* f = std::fopen("/var/log/kern.log", "r")) {
             read_whole(f, selector);
             std::fclose(f);

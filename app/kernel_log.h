@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "app/kernel_prio.h"
 #include "app/severity.h"
 
-// What to keep: the last `tail` lines of rank `min_level` or worse that contain `filter`.
+// What to keep: the last `tail` lines of rank `min_level` or worse that contain `filter`, each
+// line's level coming from where `prio` says.
 struct LogSelection {
     size_t tail = 20;
     int min_level = 7;
     const std::string* filter = nullptr;  // null or empty: no word filter
+    Prio prio = Prio::keywords;
 };
 
 // One stored piece of the log: its text up to its first zero byte, line end included if it has
@@ -76,6 +79,8 @@ private:
 // Reads the output of the dmesg command line, else /var/log/kern.log, else (on Windows) the
 // System event log, and selects from it. A log that cannot be read is empty; a dmesg that
 // printed nothing and failed adds a line to `errors`.
+// When the kernel's priority is wanted, dmesg is asked for it (--decode) and its prefix is taken
+// off each line before the line is cut into pieces.
 void read_kernel_log(const LogSelection& sel, KernelLog& log);
 
 // What the console says when every source was empty; it names the sources tried.

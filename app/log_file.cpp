@@ -46,6 +46,8 @@ bool read_log_file(const std::string& path, const LogSelection& sel, KernelLog& 
     f.path = path;
     if (!log_file_open(f, error)) return false;
     Selector selector{sel, log};
+    // A syslog "<N>" before a line carries its priority; it stays part of the text.
+    selector.prefix = sel.prio == Prio::keywords ? LinePrefix::none : LinePrefix::syslog;
     bool ok = log_file_read_to_end(f, selector, error);
     log_file_close(f);
     if (!ok) return false;

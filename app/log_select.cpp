@@ -36,6 +36,7 @@ bool contains_word(const uint8_t* s, size_t n, const uint8_t* w, size_t m) {
 
 void Selector::take_piece(const char* p, size_t n) {
     ++log.total;
+    line_start = p[n - 1] == '\n';
     const void* zero = std::memchr(p, 0, n);
     size_t len = zero ? size_t(static_cast<const char*>(zero) - p) : n;
     if (has_word()) {
@@ -47,8 +48,18 @@ void Selector::take_piece(const char* p, size_t n) {
     keep_if_severe(p, len);
 }
 
+// The level filter: the kernel's level of a line that carries one lets it through under
+// "kernel" and "both"; under "kernel" it also decides alone.
+bool Selector::severe(const char* text, size_t len) const {
+    if (sel.prio != Prio::keywords && kernel_rank >= 0) {
+        if (kernel_rank <= sel.min_level) return true;
+        if (sel.prio == Prio::kernel) return false;
+    }
+    return severe_enough(text, len, sel.min_level);
+}
+
 void Selector::keep_if_severe(const char* text, size_t len) {
-    if (!severe_enough(text, len, sel.min_level)) return;
+    if (!severe(text, len)) return;
     ++log.kept;
     keep(text, len);
 }
@@ -61,7 +72,7 @@ void Selector::keep(const char* text, size_t len) {
         k.lines[k.newer].clear();
         k.arena[k.newer].clear();
     }
-    k.lines[k.newer].push_back({k.arena[k.newer].add(text, len), len});
+    k.lines[k.newer].push_back({k.arena[k.newer].add(text, len), len, 7, kernel_rank});
 }
 
 void Selector::finish() {
@@ -76,7 +87,10 @@ void Selector::finish() {
         log.shown.assign(older.end() - std::ptrdiff_t(from_older), older.end());
         log.shown.insert(log.shown.end(), newer.begin(), newer.end());
     }
-    for (LogLine& line : log.shown) decide_rank(line);
+    for (LogLine& line : log.shown) decide_rank(line, sel.prio);
 }
 
-void decide_rank(LogLine& line) { line.rank = int8_t(guess_level_n(line.text, line.len)); }
+void decide_rank(LogLine& line, Prio prio) {
+    int keywords = guess_level_n(line.text, line.len);
+    line.rank = int8_t(deciding_rank(prio, keywords, line.kernel_rank));
+}

@@ -22,6 +22,21 @@ bool contains_word(const uint8_t* s, size_t n, const uint8_t* w, size_t m);
 struct Selector {
     const LogSelection& sel;
     KernelLog& log;
+    LinePrefix prefix = LinePrefix::none;  // the priority prefix the source's lines carry
+    bool line_start = true;                // the next byte read starts a line
+    int8_t kernel_rank = -1;               // the kernel's level of the current line, or -1
+
+    // At a line start p[0, avail): reads the line's prefix into kernel_rank and returns how many
+    // bytes to take off the line, or -1 when more input is needed first. Inline: the reader
+    // calls it once a line.
+    long begin_line(const char* p, size_t avail, bool at_eof) {
+        int rank = -1;
+        long skip = read_line_prefix_fast(prefix, p, avail, at_eof, rank);
+        if (skip < 0) return skip;
+        kernel_rank = int8_t(rank);
+        line_start = false;
+        return skip;
+    }
 
     bool has_word() const { return sel.filter && !sel.filter->empty(); }
 
@@ -30,16 +45,20 @@ struct Selector {
     void take_piece(const char* p, size_t n);
 
     // A counted piece that passed the word filter (or has no word to pass): keeps it when its
-    // severity is high enough.
+    // level, as `sel.prio` decides it, is high enough.
     void keep_if_severe(const char* text, size_t len);
 
     // After the last piece: the last min(tail, kept) kept pieces into log.shown, oldest first,
     // each with its level decided.
     void finish();
 
+    // Whether a piece's level passes the level filter.
+    bool severe(const char* text, size_t len) const;
+
     // Stores a kept piece in the newer generation, starting a new one when that is full.
     void keep(const char* text, size_t len);
 };
 
-// Sets the level of a piece that is to be shown, from its keywords.
-void decide_rank(LogLine& line);
+// Sets the level of a piece that is to be shown, from its keywords and the kernel's level as
+// `prio` says.
+void decide_rank(LogLine& line, Prio prio);

@@ -52,10 +52,11 @@ int main(int argc, char** argv) {
     std::vector<const char*> args = with_native_help(argc, argv);
     int parsed = bk_options_parse(
         argc, args.data(), kAppName, RINGSCAN_VERSION,
-        "app options: --filter --level --file --color --json --logic --selftest (common options "
-        "come first; --logic ... is verbatim)",
+        "app options: --filter --level --file --color --json --prio --logic --selftest (common "
+        "options come first; --logic ... is verbatim)",
         {"--filter", "--filter=", "--level", "--level=", "--logic", "--logic=", "--selftest",
-         "--selftest=", "--file", "--file=", "--color", "--color=", "--json", "--json="},
+         "--selftest=", "--file", "--file=", "--color", "--color=", "--json", "--json=", "--prio",
+         "--prio="},
         ringscan_service().fields, g_opts);
     if (parsed == 1) return console_status(0);
     if (parsed == 2) return 2;

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Writes a synthetic kernel log: LINES lines (default 1,000,000) of a realistic mix of devices
-and severities, about 70 bytes a line, the same bytes for the same seed."""
+and severities, about 70 bytes a line, the same bytes for the same seed. With a third argument,
+also writes the same lines as `dmesg --decode` prints them there, each after its
+"FACILITY:LEVEL : " prefix.
+Usage: gen_log.py OUT [LINES [DECODED_OUT]]"""
 import random
 import sys
 
@@ -42,24 +45,47 @@ TEMPLATES = [
 ]
 
 
+# The kernel's own facility and level of each template's line, in TEMPLATES' order.
+PRIORITIES = [
+    "kern:info", "kern:notice", "kern:info", "kern:info", "kern:notice", "kern:info",
+    "daemon:info", "kern:info", "kern:info", "kern:info", "kern:info", "kern:info", "kern:info",
+    "kern:info", "kern:notice", "kern:info", "kern:info", "kern:info", "kern:warn", "kern:warn",
+    "kern:warn", "kern:warn", "kern:err", "kern:err", "kern:err", "kern:err", "kern:err",
+    "kern:warn", "kern:crit", "kern:alert", "kern:err", "kern:crit", "kern:emerg",
+]
+
+
+def decode_prefix(priority):
+    facility, level = priority.split(":")
+    return "%-6s:%-6s: " % (facility, level)
+
+
 def main():
     lines = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
+    assert len(PRIORITIES) == len(TEMPLATES)
     rng = random.Random(2)
     weights = [w for w, _ in TEMPLATES]
-    picks = rng.choices([t for _, t in TEMPLATES], weights, k=lines)
+    picks = rng.choices(range(len(TEMPLATES)), weights, k=lines)
+    prefixes = [decode_prefix(p) for p in PRIORITIES]
     disks = ["sda", "sdb", "nvme0n1p2", "mmcblk0p1"]
     ports = ["1-1", "1-1.2", "2-1", "3-2.4", "1-4"]
     out = []
+    decoded = []
     t = 0.0
-    for tpl in picks:
+    for pick in picks:
+        tpl = TEMPLATES[pick][1]
         t += rng.random() * 0.01
         text = tpl.replace("{d}", rng.choice(disks)).replace("{u}", rng.choice(ports))
         text = text.replace("{h}", "%04x" % rng.randrange(65536))
         while "{n}" in text:
             text = text.replace("{n}", str(rng.randrange(1000)), 1)
         out.append("[%12.6f] %s\n" % (t, text))
+        decoded.append(prefixes[pick] + out[-1])
     with open(sys.argv[1], "w") as f:
         f.write("".join(out))
+    if len(sys.argv) > 3:
+        with open(sys.argv[3], "w") as f:
+            f.write("".join(decoded))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Times A (ringscan), B (grep pipeline) and C (cat | tail) in turns, with A's selection also
-written without colour (N) and as JSON Lines (J); prints medians, the ratios A/B, A/C, N/A and
-J/A and ringscan's peak RSS over the log size.
+written without colour (N), as JSON Lines (J) and with --prio both over the same lines given
+dmesg --decode's prefixes (P); prints medians, the ratios A/B, A/C, N/A, J/A and P/A and
+ringscan's peak RSS over the log size.
+The prefixes make P's input larger: D (cat | tail of the decoded log) beside C shows what those
+bytes alone cost through the pipe, and P/D what ringscan adds on top of them.
 Usage: measure.py BINARY LOG DMESG_DIR PEAK_RSS_LAUNCHER"""
 import json
 import os
@@ -39,13 +42,16 @@ def main():
     env["LC_ALL"] = "C"
     env_a = dict(env, PATH=dmesg_dir + ":" + env.get("PATH", "/usr/bin:/bin"))
     quoted = "'" + log.replace("'", "'\\''") + "'"
+    quoted_decoded = "'" + (log + ".decoded").replace("'", "'\\''") + "'"
     select = ["-n", "20", "--level", "warn", "--filter", "usb"]
     commands = {
         "A": ([binary] + select, env_a, False),
         "N": ([binary] + select + ["--color", "never"], env_a, False),
         "J": ([binary] + select + ["--json"], env_a, False),
+        "P": ([binary] + select + ["--prio", "both"], env_a, False),
         "B": ("cat %s | grep -iE '%s' | grep -i usb | tail -n 20" % (quoted, PATTERN), env, True),
         "C": ("cat %s | tail -n 20" % quoted, env, True),
+        "D": ("cat %s | tail -n 20" % quoted_decoded, env, True),
     }
     times = {k: [] for k in commands}
     outputs = {}
@@ -70,14 +76,20 @@ def main():
     print("  C cat | tail -n 20                          %8.1f ms" % med["C"])
     print("  N A with --color never                      %8.1f ms" % med["N"])
     print("  J A with --json                             %8.1f ms" % med["J"])
+    print("  P A with --prio both, --decode prefixes     %8.1f ms" % med["P"])
+    print("  D cat | tail -n 20 of the decoded log        %8.1f ms" % med["D"])
     print("  A and B select the same lines: %s" % ("yes" if same else "NO"))
     print("  N and J show A's lines: %s" % ("yes" if same_n and same_j else "NO"))
     ratios = [("A/B", med["A"] / med["B"], 1.0), ("A/C", med["A"] / med["C"], 2.0),
               ("N/A", med["N"] / med["A"], 1.2), ("J/A", med["J"] / med["A"], 1.2),
+              ("P/A", med["P"] / med["A"], 1.1),
               ("peak RSS / log size", max(rss) / size, 1.5)]
     for name, value, target in ratios:
         verdict = "ok" if value <= target else "OVER TARGET"
         print("  %-20s %5.2f  (target <= %.1f) %s" % (name, value, target, verdict))
+    # No target: how much of P/A the larger input alone explains.
+    print("  %-20s %5.2f  (the decoded log's bytes alone)" % ("D/C", med["D"] / med["C"]))
+    print("  %-20s %5.2f  (P over the pipe floor of its input)" % ("P/D", med["P"] / med["D"]))
 
 
 if __name__ == "__main__":

@@ -1,10 +1,12 @@
 // The console tests' common ground: a table case run through the built binary, the expected
-// text of printed kernel lines and summaries, and the fixture data/mixed.log line by line.
+// text of printed kernel lines and summaries, the fixture data/mixed.log line by line, and JSON
+// Lines output parsed.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <map>
 #include <string>
 #include <vector>
@@ -92,6 +94,21 @@ inline void expect_case(const Case& c, const std::string& path_prefix) {
 
 inline void run_table(const std::vector<Case>& cases, const std::string& path_prefix) {
     for (const Case& c : cases) expect_case(c, path_prefix);
+}
+
+// Every line of `out` as a parsed JSON value; a line that is no JSON fails the test.
+inline std::vector<nlohmann::json> json_lines(const std::string& out) {
+    std::vector<nlohmann::json> values;
+    size_t pos = 0;
+    for (size_t nl; (nl = out.find('\n', pos)) != std::string::npos; pos = nl + 1) {
+        try {
+            values.push_back(nlohmann::json::parse(out.substr(pos, nl - pos)));
+        } catch (const nlohmann::json::exception& e) {
+            ADD_FAILURE() << "not JSON: " << out.substr(pos, nl - pos) << " (" << e.what() << ")";
+        }
+    }
+    EXPECT_EQ(pos, out.size()) << "output does not end with a line end";
+    return values;
 }
 
 }  // namespace cli

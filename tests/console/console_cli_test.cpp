@@ -55,7 +55,7 @@ TEST(ConsoleCli, SelectionOverTheFixture) {
 std::string console_usage() {
     return "ringscan - tail the kernel log with severity colors and a filter\n"
            "Usage: ringscan [-n N] [--filter WORD] [--level LEVEL] [--file PATH] [--color WHEN] "
-           "[--json]\n"
+           "[--json] [--prio FROM]\n"
            "  -n N          show last N lines (default 20)\n"
            "  --filter WORD only lines containing WORD (case-insensitive)\n"
            "  --level LEVEL only this severity or worse: emerg alert crit err warn notice info "
@@ -63,6 +63,7 @@ std::string console_usage() {
            "  --file PATH   read PATH instead of the kernel log (- for standard input)\n"
            "  --color WHEN  always (default), never or auto; a non-empty NO_COLOR means never\n"
            "  --json        one JSON object per line instead of coloured text\n"
+           "  --prio FROM   where levels come from: keywords (default), kernel or both\n"
            "  --selftest    show last 5 lines and exit 0\n"
            "  --help        show this help\n"
            "common console options:\n"
@@ -76,7 +77,7 @@ std::string console_usage() {
 
 std::string framework_usage() {
     return bk_options_usage("ringscan",
-                            "app options: --filter --level --file --color --json --logic "
+                            "app options: --filter --level --file --color --json --prio --logic "
                             "--selftest (common options come first; --logic ... is verbatim)",
                             {"uptime_seconds", "process_count"});
 }

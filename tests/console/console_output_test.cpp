@@ -123,21 +123,6 @@ TEST(ConsoleColour, BadValues) {
     }, dmesg.path());
 }
 
-// Every line of `out` as a parsed JSON value; a line that is no JSON fails the test.
-std::vector<Json> json_lines(const std::string& out) {
-    std::vector<Json> values;
-    size_t pos = 0;
-    for (size_t nl; (nl = out.find('\n', pos)) != std::string::npos; pos = nl + 1) {
-        try {
-            values.push_back(Json::parse(out.substr(pos, nl - pos)));
-        } catch (const Json::exception& e) {
-            ADD_FAILURE() << "not JSON: " << out.substr(pos, nl - pos) << " (" << e.what() << ")";
-        }
-    }
-    EXPECT_EQ(pos, out.size()) << "output does not end with a line end";
-    return values;
-}
-
 Json object(const std::string& level, int rank, const std::string& text) {
     return Json{{"level", level}, {"rank", rank}, {"text", text}};
 }

@@ -3,12 +3,17 @@
 // of at most 2047 bytes, text up to the first NUL, keyword groups in the first 1023 bytes, a
 // case-blind word filter and the last N kept pieces.
 //
-// Input: control byte (bits 0-2 level, bits 3-5 tail, bit 6 filter), filter length, filter
-// bytes, then the log.
+// With --prio kernel (bit 7) the log is read as dmesg --decode's output: a line's
+// "FACILITY:LEVEL : " prefix, when well-formed, is taken off before the line is cut, and its
+// level decides.
+//
+// Input: control byte (bits 0-2 level, bits 3-5 tail, bit 6 filter, bit 7 --prio kernel),
+// filter length, filter bytes, then the log.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -27,6 +32,7 @@ struct Request {
     int tail = 20;
     bool has_filter = false;
     std::string filter;
+    bool kernel_prio = false;
 };
 
 Request take_request(const uint8_t*& data, size_t& size) {
@@ -35,6 +41,7 @@ Request take_request(const uint8_t*& data, size_t& size) {
     q.level = control & 7;
     q.tail = kTails[(control >> 3) & 7];
     q.has_filter = (control & 0x40) != 0;
+    q.kernel_prio = (control & 0x80) != 0;
     if (!q.has_filter) return q;
     size_t n = std::min<size_t>(fuzz::take_byte(data, size) % 8, size);
     q.filter.assign(reinterpret_cast<const char*>(data), n);
@@ -46,15 +53,47 @@ Request take_request(const uint8_t*& data, size_t& size) {
     return q;
 }
 
-std::vector<std::string> pieces_of(const std::string& log) {
-    std::vector<std::string> out;
+// A piece and the kernel's level of its line (-1: none).
+struct Piece {
+    std::string text;
+    int kernel = -1;
+};
+
+std::vector<Piece> pieces_of(const std::string& log, int kernel = -1) {
+    std::vector<Piece> out;
     for (size_t pos = 0; pos < log.size();) {
         size_t limit = std::min<size_t>(2047, log.size() - pos);
         size_t nl = log.find('\n', pos);
         size_t len = nl != std::string::npos && nl < pos + limit ? nl - pos + 1 : limit;
         std::string piece = log.substr(pos, len);
-        out.push_back(piece.substr(0, piece.find('\0')));
+        out.push_back({piece.substr(0, piece.find('\0')), kernel});
         pos += len;
+    }
+    return out;
+}
+
+const char* const kLevelNames[8] = {"emerg", "alert", "crit", "err",
+                                    "warn",  "notice", "info", "debug"};
+
+// The pieces of dmesg --decode output: each line without its well-formed prefix, cut alone.
+std::vector<Piece> decoded_pieces_of(const std::string& log) {
+    static const std::regex prefix(
+        "[a-z0-9]{1,16} {0,16}:(emerg|alert|crit|err|warn|notice|info|debug) {0,16}: ");
+    std::vector<Piece> out;
+    for (size_t pos = 0; pos < log.size();) {
+        size_t nl = log.find('\n', pos);
+        size_t end = nl == std::string::npos ? log.size() : nl + 1;
+        std::string line = log.substr(pos, end - pos);
+        std::smatch m;
+        int kernel = -1;
+        if (std::regex_search(line, m, prefix, std::regex_constants::match_continuous)) {
+            while (m[1] != kLevelNames[kernel + 1]) ++kernel;
+            ++kernel;
+            line.erase(0, size_t(m.length(0)));
+        }
+        std::vector<Piece> pieces = pieces_of(line, kernel);
+        out.insert(out.end(), pieces.begin(), pieces.end());
+        pos = end;
     }
     return out;
 }
@@ -82,12 +121,17 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
+// The level that decides under the request's --prio.
+int deciding(const Request& q, const Piece& p) {
+    return q.kernel_prio && p.kernel >= 0 ? p.kernel : model_rank(p.text);
+}
+
 std::string model_output(const Request& q, const std::string& log) {
-    std::vector<std::string> pieces = pieces_of(log), kept;
-    for (const std::string& p : pieces) {
-        if (model_rank(p) > q.level) continue;
+    std::vector<Piece> pieces = q.kernel_prio ? decoded_pieces_of(log) : pieces_of(log), kept;
+    for (const Piece& p : pieces) {
+        if (deciding(q, p) > q.level) continue;
         if (q.has_filter && !q.filter.empty() &&
-            lower(p).find(lower(q.filter)) == std::string::npos)
+            lower(p.text).find(lower(q.filter)) == std::string::npos)
             continue;
         kept.push_back(p);
     }
@@ -97,10 +141,11 @@ std::string model_output(const Request& q, const std::string& log) {
                           pieces.size());
     out += q.has_filter ? " (filter: " + q.filter + ")\n" : "\n";
     for (size_t i = from; i < kept.size(); ++i) {
-        int rank = model_rank(kept[i]);
-        out += std::string(level_colours[rank]) + "[" + levels[rank] + "] " + escaped(kept[i]) +
+        const std::string& text = kept[i].text;
+        int rank = deciding(q, kept[i]);
+        out += std::string(level_colours[rank]) + "[" + levels[rank] + "] " + escaped(text) +
                "\x1b[0m";
-        if (kept[i].empty() || kept[i].back() != '\n') out += "\n";
+        if (text.empty() || text.back() != '\n') out += "\n";
     }
     return out;
 }
@@ -120,16 +165,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<std::string> args = {"-n", std::to_string(q.tail), "--level", levels[q.level]};
     if (q.has_filter) args.insert(args.end(), {"--filter", q.filter});
+    if (q.kernel_prio) args.insert(args.end(), {"--prio", "kernel"});
     Result r = logic_run(args);
     FUZZ_CHECK(r.rc == 0 && r.errors.empty());
-    if (log.empty()) {
+    // A decoded log of bare prefixes has no piece either.
+    if (log.empty() || (q.kernel_prio && decoded_pieces_of(log).empty())) {
         // Without dmesg output the command turns to the system's own log file.
         if (!kern_log_exists()) FUZZ_CHECK(r.output.rfind("ringscan: no kernel log", 0) == 0);
         return 0;
     }
     FUZZ_CHECK(r.output == model_output(q, log));
     // The rank of one piece by itself, through both entry points.
-    std::string first = pieces_of(log).front();
+    std::string first = pieces_of(log).front().text;
     FUZZ_CHECK(guess_level(first.c_str()) == model_rank(first));
     FUZZ_CHECK(guess_level_n(first.data(), first.size()) == model_rank(first));
     return 0;

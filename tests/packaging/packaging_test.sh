@@ -49,6 +49,7 @@ complete_word() {
 [ "$(complete_word --logic s)" = selftest ] || fail "--logic s does not complete to selftest"
 [ "$(complete_word --render-mode p)" = prerender ] || fail "--render-mode p does not complete"
 [ "$(complete_word --color n)" = never ] || fail "--color n does not complete to never"
+[ "$(complete_word --prio b)" = both ] || fail "--prio b does not complete to both"
 
 (cd "$build" && cpack -G DEB -B "$tmp/pkg" >"$tmp/cpack.log" 2>&1) || { fail "cpack"; cat "$tmp/cpack.log"; }
 deb=$(ls "$tmp"/pkg/*.deb 2>/dev/null | head -n 1)

@@ -198,6 +198,8 @@ struct FixtureText {
 
 // A directory holding an executable `dmesg` that ignores its arguments and prints a fixture file.
 // Put `path()` first on PATH (Launch::path_prefix) so that the log command finds it.
+// Given a second text, it prints that one when called with --decode, as dmesg then puts each
+// line's "FACILITY:LEVEL : " before it.
 struct FakeDmesg {
     TempDir dir;
     explicit FakeDmesg(const std::string& fixture_path) { install(fixture_path); }
@@ -205,12 +207,20 @@ struct FakeDmesg {
         write_file(dir.file("log.txt"), text.bytes);
         install(dir.file("log.txt"));
     }
+    FakeDmesg(const FixtureText& text, const FixtureText& decoded) {
+        write_file(dir.file("log.txt"), text.bytes);
+        write_file(dir.file("decoded.txt"), decoded.bytes);
+        install(dir.file("log.txt"), dir.file("decoded.txt"));
+    }
     const std::string& path() const { return dir.path; }
 
 private:
-    void install(const std::string& fixture_path) {
+    void install(const std::string& fixture_path, const std::string& decoded_path = "") {
         std::string script = dir.file("dmesg");
-        write_file(script, "#!/bin/sh\nexec cat '" + fixture_path + "'\n");
+        std::string decode;
+        if (!decoded_path.empty())
+            decode = "case \" $* \" in *' --decode '*) exec cat '" + decoded_path + "' ;; esac\n";
+        write_file(script, "#!/bin/sh\n" + decode + "exec cat '" + fixture_path + "'\n");
         chmod(script.c_str(), 0755);
     }
 };
