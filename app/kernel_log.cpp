@@ -37,9 +37,9 @@ size_t take_pieces(const char* buf, size_t have, bool at_eof, Selector& sel) {
     size_t pos = 0;
     while (pos < have) {
         if (sel.line_start && sel.prefix != LinePrefix::none) {
-            long skip = sel.begin_line(buf + pos, have - pos, at_eof);
-            if (skip < 0) break;
-            pos += size_t(skip);
+            size_t taken = 0;
+            if (!sel.begin_line(buf + pos, have - pos, at_eof, taken)) break;
+            pos += taken;
             continue;
         }
         size_t n = next_piece(buf + pos, have - pos, at_eof);
@@ -77,9 +77,9 @@ struct WordScan {
     // the data stops this pass; the line is scanned again once more data is there.
     void begin_line() {
         if (!sel.line_start || sel.prefix == LinePrefix::none) return;
-        long skip = sel.begin_line(buf + start, have - start, at_eof);
-        if (skip < 0) stalled = true;
-        else start += size_t(skip);
+        size_t taken = 0;
+        if (sel.begin_line(buf + start, have - start, at_eof, taken)) start += taken;
+        else stalled = true;
     }
     // Pieces that fgets ends because its buffer is full, before position q.
     void cut_long(size_t q) {

@@ -26,16 +26,17 @@ struct Selector {
     bool line_start = true;                // the next byte read starts a line
     int8_t kernel_rank = -1;               // the kernel's level of the current line, or -1
 
-    // At a line start p[0, avail): reads the line's prefix into kernel_rank and returns how many
-    // bytes to take off the line, or -1 when more input is needed first. Inline: the reader
-    // calls it once a line.
-    long begin_line(const char* p, size_t avail, bool at_eof) {
+    // At a line start p[0, avail): reads the line's prefix into kernel_rank and sets `taken` to
+    // how many bytes (at most avail) to take off the line; false when more input is needed
+    // first. Inline: the reader calls it once a line.
+    bool begin_line(const char* p, size_t avail, bool at_eof, size_t& taken) {
         int rank = -1;
         long skip = read_line_prefix_fast(prefix, p, avail, at_eof, rank);
-        if (skip < 0) return skip;
+        if (skip < 0) return false;
+        taken = size_t(skip) < avail ? size_t(skip) : avail;
         kernel_rank = int8_t(rank);
         line_start = false;
-        return skip;
+        return true;
     }
 
     bool has_word() const { return sel.filter && !sel.filter->empty(); }
