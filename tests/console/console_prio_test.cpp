@@ -251,6 +251,49 @@ TEST(ConsolePrio, TakingThePrefixOffLeavesThePiecesAsTheyWere) {
     EXPECT_EQ(line, lines.size());
 }
 
+// A file's or standard input's line may start with a syslog "<N>" (N from 0 to 191, level N mod
+// 8): it carries that priority and stays part of the text.
+TEST(ConsolePrio, SyslogPrioritiesInAFile) {
+    const std::string log =
+        "<4>usb 1-1: no keyword\n<12>user message\n<191>local7 quiet text\n<192>too big\n"
+        "<3>failed twice\n<6>error seen\nno prefix\n";
+    support::TempDir dir;
+    ASSERT_TRUE(support::write_file(dir.file("syslog"), log));
+    const std::string file = dir.file("syslog");
+    auto lines = [](std::vector<const char*> levels) {
+        static const char* const texts[7] = {
+            "<4>usb 1-1: no keyword\n", "<12>user message\n", "<191>local7 quiet text\n",
+            "<192>too big\n",          "<3>failed twice\n",  "<6>error seen\n",
+            "no prefix\n"};
+        std::string s = summary(7, 7);
+        for (size_t i = 0; i < levels.size(); ++i) s += shown(levels[i], texts[i]);
+        return s;
+    };
+    run_table({
+        {"keywords", {"--file", file},
+         lines({"debug", "debug", "debug", "debug", "err", "err", "debug"}), "", 0},
+        {"kernel", {"--file", file, "--prio", "kernel"},
+         lines({"warn", "warn", "debug", "debug", "err", "info", "debug"}), "", 0},
+        {"both", {"--prio", "both", "--file", file},
+         lines({"warn", "warn", "debug", "debug", "err", "err", "debug"}), "", 0},
+        {"kernel, level warn", {"--file", file, "--prio", "kernel", "--level", "warn"},
+         summary(3, 7) + shown("warn", "<4>usb 1-1: no keyword\n") +
+             shown("warn", "<12>user message\n") + shown("err", "<3>failed twice\n"),
+         "", 0},
+    }, "");
+    support::Launch launch;
+    launch.args = {"--file", "-", "--prio", "both", "--json", "-n", "2"};
+    launch.unset_env = {"DISPLAY", "NO_COLOR"};
+    launch.stdin_text = log;
+    support::ProcessResult r = support::run_process(launch);
+    const std::vector<Json> objects = {
+        {{"level", "err"}, {"rank", 3}, {"text", "<6>error seen"}, {"kernel_level", "info"}},
+        {{"level", "debug"}, {"rank", 7}, {"text", "no prefix"}, {"kernel_level", nullptr}}};
+    EXPECT_EQ(json_lines(r.out), objects) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST(LinePrefix, ReadsTheKernelsLevel) {
     const struct {
         LinePrefix kind;
