@@ -3,6 +3,7 @@
 #include "app/gui_focus.h"
 #include "app/gui_focus_keys.h"
 #include "app/gui_layout.h"
+#include "app/gui_selection.h"
 #include "app/gui_state.h"
 #include "widgets/button.h"
 #include "widgets/entry.h"
@@ -29,7 +30,14 @@ void on_key_press(XKeyEvent ev) {
             draw_all();
             return;
         }
-    if (g_view->on_key(keysym, buf, ev.state)) draw_all();
+    if (is_copy_key(keysym, ev.state) && g_view->focused) {
+        copy_view_selection(ev.time);
+        return;
+    }
+    if (g_view->on_key(keysym, buf, ev.state)) {
+        offer_view_selection(ev.time);
+        draw_all();
+    }
 }
 
 // The widget that took the press, or null.
@@ -70,6 +78,11 @@ void on_button_release(const XButtonEvent& ev) {
             draw_all();
             return;
         }
+    if (g_view->dragging) {
+        g_view->dragging = false;
+        offer_view_selection(ev.time);
+        draw_all();
+    }
 }
 
 void on_motion(const XMotionEvent& ev) {
@@ -78,6 +91,7 @@ void on_motion(const XMotionEvent& ev) {
             draw_all();
             return;
         }
+    if (g_view->on_motion(ev.x, ev.y)) draw_all();
 }
 
 void on_expose(const XExposeEvent& ev) {
@@ -100,6 +114,10 @@ bool handle_event(const XEvent& ev, Atom delete_atom) {
     case ButtonRelease: on_button_release(ev.xbutton); break;
     case MotionNotify: on_motion(ev.xmotion); break;
     case Expose: on_expose(ev.xexpose); break;
+    case SelectionRequest:
+    case SelectionClear:
+        if (handle_selection_event(ev)) draw_all();
+        break;
     case ClientMessage:
         return static_cast<Atom>(ev.xclient.data.l[0]) != delete_atom;
     default: break;

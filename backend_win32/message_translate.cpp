@@ -1,7 +1,9 @@
-// Window messages to X events: close box, keys, pointer motion, buttons and the wheel. The window
-// procedure runs inside backend calls that already hold g_mu, so nothing here locks.
+// Window messages to X events: close box, keys, pointer motion, buttons, the wheel and the loss
+// of the clipboard. The window procedure runs inside backend calls that already hold g_mu, so
+// nothing here locks.
 #include <cstdlib>
 
+#include "backend_win32/clipboard.h"
 #include "backend_win32/internal.h"
 #include "backend_win32/keyboard.h"
 
@@ -133,6 +135,7 @@ bool bk_win32_translate_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
     case WM_MBUTTONUP: button(hwnd, ButtonRelease, 2, wparam, lparam); return true;
     case WM_RBUTTONUP: button(hwnd, ButtonRelease, 3, wparam, lparam); return true;
     case WM_MOUSEWHEEL: wheel(hwnd, wparam, lparam); return true;
+    case WM_DESTROYCLIPBOARD: clipboard_lost(hwnd); return true;
     default: return false;  // double clicks included: they produce no event
     }
 }

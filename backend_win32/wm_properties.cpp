@@ -1,7 +1,9 @@
 // What X clients tell a window manager, as far as Win32 has a counterpart: the size hints'
 // minimum becomes the minimum tracking size, _NET_WM_NAME the window text and _NET_WM_ICON the
 // icons of WM_SETICON. The class, the host, the process id and the other properties are accepted
-// and change nothing. No property is kept, so every property reads back as absent.
+// and change nothing. No property is kept, so every property reads back as absent. The one
+// exception is the clipboard's own property, whose text goes onto the Windows clipboard.
+#include "backend_win32/clipboard.h"
 #include "backend_win32/internal.h"
 
 #include <cstring>
@@ -124,6 +126,7 @@ int XSetClassHint(Display*, Window, XClassHint*) { return 1; }
 int XChangeProperty(Display*, Window w, Atom property, Atom, int format, int,
                     const unsigned char* data, int count) {
     Lock lock(g_mu);
+    if (clipboard_take_text(w, property, format, data, count)) return 1;
     DrawableImpl* d = drawable_at(w);
     if (!d || !d->hwnd || !data || count <= 0) return 1;
     std::string name = atom_name(property);

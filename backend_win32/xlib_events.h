@@ -496,6 +496,41 @@ typedef struct {
   int send_event;
   Display* display;
   Window window;
+  Atom selection;
+  Time time;
+} XSelectionClearEvent;
+
+typedef struct {
+  int type;
+  unsigned long serial;
+  int send_event;
+  Display* display;
+  Window owner;
+  Window requestor;
+  Atom selection;
+  Atom target;
+  Atom property;
+  Time time;
+} XSelectionRequestEvent;
+
+typedef struct {
+  int type;
+  unsigned long serial;
+  int send_event;
+  Display* display;
+  Window requestor;
+  Atom selection;
+  Atom target;
+  Atom property;  // None when the conversion was refused
+  Time time;
+} XSelectionEvent;
+
+typedef struct {
+  int type;
+  unsigned long serial;
+  int send_event;
+  Display* display;
+  Window window;
   Atom message_type;
   int format;
   union {
@@ -532,6 +567,9 @@ typedef union _XEvent {
   XMapEvent xmap;
   XConfigureEvent xconfigure;
   XPropertyEvent xproperty;
+  XSelectionClearEvent xselectionclear;
+  XSelectionRequestEvent xselectionrequest;
+  XSelectionEvent xselection;
   XClientMessageEvent xclient;
   XErrorEvent xerror;
   long pad[24];
@@ -563,6 +601,14 @@ int XNextEvent(Display* display, XEvent* event);
 int XPeekEvent(Display* display, XEvent* event);
 int XCheckTypedEvent(Display* display, int type, XEvent* event);
 int XCheckMaskEvent(Display* display, long mask, XEvent* event);
+// Delivered to this process's own windows only (there is no other X client to send to).
+int XSendEvent(Display* display, Window w, int propagate, long event_mask, XEvent* event);
+
+// Selections. CLIPBOARD is the Windows clipboard: taking it asks the owner for its text
+// (UTF8_STRING) and puts that on the clipboard as CF_UNICODETEXT; another program's copy ends the
+// ownership with a SelectionClear. Other selections are recorded and serve no one.
+int XSetSelectionOwner(Display* display, Atom selection, Window owner, Time time);
+Window XGetSelectionOwner(Display* display, Atom selection);
 
 // Child processes started by the family's tools, tracked by process id; handle is a HANDLE.
 int bk_win32_register_child(int pid, void* handle);

@@ -13,7 +13,7 @@ namespace {
 void take_theme(GtkEntry& e) {
     if (!take_field_theme(e)) return;
     const BkTheme* t = bk_theme_active_ref();
-    e.selection_bg = srgb_of(t->selection);
+    e.selection_bg = selection_colour();
     e.hint_fg = srgb_of(t->muted);
 }
 
@@ -191,9 +191,7 @@ void draw_selection(GtkEntry& e, const SStyle& style, int u) {
     if (!has_selection(e) || (!e.focused && e.hide_selection_unfocused)) return;
     int lo = prefix_width(e, style, std::min(e.cursor, e.anchor));
     int hi = prefix_width(e, style, std::max(e.cursor, e.anchor));
-    XSetForeground(e.display, e.gc, widget_pixel(e, e.selection_bg));
-    XFillRectangle(e.display, e.window, e.gc, u + lo - e.scroll, e.y1 + 4, hi - lo,
-                   (e.y2 - e.y1) - 8);
+    fill_selection(e, e.selection_bg, u + lo - e.scroll, e.y1 + 4, hi - lo, (e.y2 - e.y1) - 8);
 }
 
 int baseline(const GtkEntry& e, const XFontStruct* font) {

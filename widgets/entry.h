@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "widgets/selection.h"
 #include "widgets/widget.h"
 
 struct GtkEntry : GtkWidget {
@@ -27,7 +28,7 @@ struct GtkEntry : GtkWidget {
     Srgb bg = {255, 255, 255};
     Srgb disabled_bg = {235, 235, 235};
     Srgb focus_color = {60, 120, 200};
-    Srgb selection_bg = {180, 205, 245};
+    Srgb selection_bg = kSelectionBg;
     Srgb hint_fg = {150, 150, 150};
     Srgb disabled_fg = {140, 140, 140};
     Srgb caret_color = {20, 20, 20};

@@ -13,6 +13,10 @@ const char* const kSample =
     "GtkTextView shows a multi-line text. Hard lines end at line breaks, long lines wrap at the "
     "box edge, and rows scroll vertically.";
 
+// The text field's theme colours, and the view's own selection colour.
+void take_theme(GtkTextView& v) {
+    if (take_field_theme(v)) v.selection_bg = selection_colour();
+}
 
 int line_height(const SStyle& style) {
     return style.font ? style.font->ascent + style.font->descent + 4 : 16;
@@ -77,12 +81,12 @@ void rows_of(const GtkTextView& v, const SStyle& style, TextRows& rows) {
 }  // namespace
 
 GtkTextView::GtkTextView() : GtkWidget(WidgetHost{}, 0, 0, 0, 0, kSample) {
-    take_field_theme(*this);
+    take_theme(*this);
 }
 
 GtkTextView::GtkTextView(const WidgetHost& host, int x1, int y1, int x2, int y2)
     : GtkWidget(host, x1, y1, x2, y2, kSample) {
-    take_field_theme(*this);
+    take_theme(*this);
 }
 
 int GtkTextView::pad_px() const {
@@ -117,13 +121,13 @@ void GtkTextView::set_text(const std::string& s) { set_text(s, {}); }
 void GtkTextView::set_text(const std::string& s, std::vector<LineColour> colours) {
     text = s;
     if (max_length > 0 && text_length(*this) > max_length) text.resize(max_length);
-    cursor = 0;
+    cursor = anchor = 0;
     top_row = 0;
     line_colours = std::move(colours);
 }
 
 void GtkTextView::show_end() {
-    cursor = text_length(*this);
+    cursor = anchor = text_length(*this);
     ensure_cursor_visible();
 }
 
@@ -167,7 +171,9 @@ bool move_line(GtkTextView& v, int dir) {
     return true;
 }
 
+// Every edit ends here, and drops the selection.
 bool edited(GtkTextView& v) {
+    v.anchor = v.cursor;
     v.ensure_cursor_visible();
     if (v.on_change) v.on_change();
     return true;
@@ -210,8 +216,32 @@ bool home_end(GtkTextView& v, bool end, unsigned state) {
     return cursor_moved(v, end ? line_end(v.text, v.cursor) : line_start(v.text, v.cursor));
 }
 
+// The row under y (division truncating towards zero), held to the text's rows.
+int row_at(const GtkTextView& v, const SStyle& style, const TextRows& rows, int y) {
+    int index = (y - v.y1 - v.pad_px()) / line_height(style) + v.top_row;
+    return std::max(std::min(index, static_cast<int>(rows.size()) - 1), 0);
+}
+
+// The column of `row` nearest to x; the first of equally near ones.
+int column_at(const GtkTextView& v, const SStyle& style, const std::pair<int, int>& row, int x) {
+    int origin = row_origin(v, style, row);
+    int best = 0, best_d = std::abs(origin - x);
+    for (int i = 1; i <= row.second; ++i) {
+        int d = std::abs(origin + width_of(v, style, row.first, i) - x);
+        if (d < best_d) best = i, best_d = d;
+    }
+    return best;
+}
 
 }  // namespace
+
+int GtkTextView::position_at(int x, int y) const {
+    SStyle style = widget_style(*this);
+    TextRows rows;
+    rows_of(*this, style, rows);
+    const std::pair<int, int>& row = rows[row_at(*this, style, rows, y)];
+    return row.first + column_at(*this, style, row, x);
+}
 
 bool GtkTextView::on_button_press(int x, int y, unsigned button) {
     if (!visible || !control_hit(*this, x, y) || !enabled) return false;
@@ -222,36 +252,84 @@ bool GtkTextView::on_button_press(int x, int y, unsigned button) {
     if (button != 1) return false;
     focused = true;
     caret_on = true;
-    SStyle style = widget_style(*this);
-    TextRows rows;
-    rows_of(*this, style, rows);
-    int index = (y - y1 - pad_px()) / line_height(style) + top_row;
-    index = std::max(std::min(index, static_cast<int>(rows.size()) - 1), 0);
-    const std::pair<int, int>& row = rows[index];
-    int origin = row_origin(*this, style, row);
-    int best = 0, best_d = std::abs(origin - x);
-    for (int i = 1; i <= row.second; ++i) {
-        int d = std::abs(origin + width_of(*this, style, row.first, i) - x);
-        if (d < best_d) best = i, best_d = d;
-    }
-    cursor = row.first + best;
+    cursor = anchor = position_at(x, y);
+    dragging = true;
     return true;
 }
+
+bool GtkTextView::on_motion(int x, int y) {
+    if (!dragging) return false;
+    // Beyond the box the pointer stands for the row just outside the visible ones.
+    int lh = line_height(widget_style(*this)), n = visible_rows();
+    int top = y1 + pad_px();
+    y = std::clamp(y, top - lh, top + (n + 1) * lh - 1);
+    cursor = position_at(x, y);
+    ensure_cursor_visible();
+    return true;
+}
+
+bool GtkTextView::has_selection() const { return anchor != cursor; }
+
+std::string GtkTextView::selected_text() const {
+    int lo = std::clamp(std::min(anchor, cursor), 0, text_length(*this));
+    int hi = std::clamp(std::max(anchor, cursor), 0, text_length(*this));
+    return text.substr(lo, hi - lo);
+}
+
+void GtkTextView::select_all() {
+    anchor = 0;
+    cursor = text_length(*this);
+    ensure_cursor_visible();
+}
+
+namespace {
+
+bool is_movement(unsigned long keysym) {
+    switch (keysym) {
+    case XK_Left:
+    case XK_Right:
+    case XK_Home:
+    case XK_End:
+    case XK_Up:
+    case XK_Down: return true;
+    default: return false;
+    }
+}
+
+void move_by_key(GtkTextView& v, unsigned long keysym, unsigned state) {
+    switch (keysym) {
+    case XK_Left: cursor_moved(v, std::max(v.cursor - 1, 0)); break;
+    case XK_Right: cursor_moved(v, std::min(v.cursor + 1, text_length(v))); break;
+    case XK_Home: home_end(v, false, state); break;
+    case XK_End: home_end(v, true, state); break;
+    case XK_Up: move_line(v, -1); break;
+    case XK_Down: move_line(v, +1); break;
+    }
+}
+
+bool is_select_all(unsigned long keysym, unsigned state) {
+    return (state & ControlMask) && (keysym == XK_a || keysym == XK_A);
+}
+
+}  // namespace
 
 bool GtkTextView::on_key(unsigned long keysym, const char* typed, unsigned state) {
     if (!focused || !enabled) return false;
     caret_on = true;
     cursor = std::clamp(cursor, 0, text_length(*this));
-    switch (keysym) {
-    case XK_Left: return cursor_moved(*this, std::max(cursor - 1, 0));
-    case XK_Right: return cursor_moved(*this, std::min(cursor + 1, text_length(*this)));
-    case XK_Home: return home_end(*this, false, state);
-    case XK_End: return home_end(*this, true, state);
-    case XK_Up: return move_line(*this, -1);
-    case XK_Down: return move_line(*this, +1);
-    case XK_Page_Up: return page(*this, -1);
-    case XK_Page_Down: return page(*this, +1);
+    anchor = std::clamp(anchor, 0, text_length(*this));
+    if (is_select_all(keysym, state)) {
+        select_all();
+        return true;
     }
+    if (is_movement(keysym)) {
+        int keep = anchor;
+        move_by_key(*this, keysym, state);
+        anchor = (state & ShiftMask) ? keep : cursor;
+        return true;
+    }
+    if (keysym == XK_Page_Up || keysym == XK_Page_Down)
+        return page(*this, keysym == XK_Page_Up ? -1 : +1);
     if (!editable) return false;
     if (is_enter(keysym)) return accept_return ? insert_char(*this, '\n') : false;
     if (keysym == XK_Tab) return accept_tab ? insert_char(*this, '\t') : false;
@@ -263,6 +341,7 @@ bool GtkTextView::on_key(unsigned long keysym, const char* typed, unsigned state
     if (keysym == XK_Delete) {
         if (cursor == text_length(*this)) return true;
         text.erase(cursor, 1);
+        anchor = cursor;
         if (on_change) on_change();
         return true;
     }
@@ -296,6 +375,41 @@ struct RowInk {
     }
 };
 
+// The selected bytes [a, b) of a row; a == b when none of its text is selected.
+void selected_bytes(const GtkTextView& v, const std::pair<int, int>& row, int& a, int& b) {
+    int lo = std::min(v.anchor, v.cursor), hi = std::max(v.anchor, v.cursor);
+    a = std::max(lo, row.first);
+    b = std::max(std::min(hi, row.first + row.second), a);
+}
+
+// The selected part of one row, [x0, x1) from the row origin; a selected line break after the row
+// shows as one blank's width.
+bool selected_span(const GtkTextView& v, const SStyle& style, const std::pair<int, int>& row,
+                   int& x0, int& x1) {
+    int lo = std::min(v.anchor, v.cursor), hi = std::max(v.anchor, v.cursor);
+    int end = row.first + row.second, a = 0, b = 0;
+    selected_bytes(v, row, a, b);
+    bool line_break = end < text_length(v) && v.text[end] == '\n' && lo <= end && end < hi;
+    if (a >= b && !line_break) return false;
+    if (a >= b) a = b = end;
+    x0 = width_of(v, style, row.first, a - row.first);
+    x1 = width_of(v, style, row.first, b - row.first) +
+         (line_break ? style_text_width(style, " ") : 0);
+    return true;
+}
+
+// Selected text keeps the normal text colour over the highlight, as in the entry.
+void redraw_selected_text(GtkTextView& v, const SStyle& style, const std::pair<int, int>& row,
+                          int baseline, unsigned long pixel) {
+    int a = 0, b = 0;
+    selected_bytes(v, row, a, b);
+    if (a >= b) return;
+    XSetForeground(v.display, v.gc, pixel);
+    XDrawString(v.display, v.window, v.gc,
+                row_origin(v, style, row) + width_of(v, style, row.first, a - row.first), baseline,
+                v.text.c_str() + a, b - a);
+}
+
 void draw_rows(GtkTextView& v, const SStyle& style, const TextRows& rows, int n) {
     if (!style.font) return;
     int lh = line_height(style), pad = v.pad_px();
@@ -308,11 +422,26 @@ void draw_rows(GtkTextView& v, const SStyle& style, const TextRows& rows, int n)
         if (line < 0) line = hard_line_of(v, rows, r);
         else if (row.first > 0 && v.text[row.first - 1] == '\n') ++line;
         if (row.second == 0) continue;
+        int baseline = v.y1 + pad + i * lh + style.font->ascent;
+        unsigned long pixel = ink.of_line(line);
         XSetFont(v.display, v.gc, style.font->fid);
-        XSetForeground(v.display, v.gc, ink.of_line(line));
-        XDrawString(v.display, v.window, v.gc, row_origin(v, style, row),
-                    v.y1 + pad + i * lh + style.font->ascent, v.text.c_str() + row.first,
-                    row.second);
+        XSetForeground(v.display, v.gc, pixel);
+        XDrawString(v.display, v.window, v.gc, row_origin(v, style, row), baseline,
+                    v.text.c_str() + row.first, row.second);
+        if (pixel != ink.plain) redraw_selected_text(v, style, row, baseline, ink.plain);
+    }
+}
+
+void draw_selection(GtkTextView& v, const SStyle& style, const TextRows& rows, int n) {
+    if (!v.has_selection()) return;
+    int lh = line_height(style), pad = v.pad_px();
+    for (int i = std::max(-v.top_row, 0); i < n && v.top_row + i < static_cast<int>(rows.size());
+         ++i) {
+        const std::pair<int, int>& row = rows[v.top_row + i];
+        int x0 = 0, x1 = 0;
+        if (!selected_span(v, style, row, x0, x1)) continue;
+        int origin = row_origin(v, style, row);
+        fill_selection(v, v.selection_bg, origin + x0, v.y1 + pad + i * lh, x1 - x0, lh);
     }
 }
 
@@ -333,11 +462,13 @@ void draw_caret(GtkTextView& v, const SStyle& style, const TextRows& rows, int n
 void GtkTextView::draw() {
     if (!visible) return;
     cursor = std::clamp(cursor, 0, text_length(*this));
+    anchor = std::clamp(anchor, 0, text_length(*this));
     SStyle style = widget_style(*this);
     draw_field_box(*this, style, enabled ? bg : disabled_bg, focus_color);
     TextRows rows;
     rows_of(*this, style, rows);
     int n = visible_rows();
+    draw_selection(*this, style, rows, n);
     draw_rows(*this, style, rows, n);
     draw_caret(*this, style, rows, n);
     XFlush(display);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "widgets/selection.h"
 #include "widgets/widget.h"
 
 // A row: (start, length), a byte range of the text.
@@ -21,6 +22,8 @@ struct LineColour {
 struct GtkTextView : GtkWidget {
     static constexpr std::string_view type_name = "GtkTextView";
     int cursor = 0;  // byte offset 0..length
+    int anchor = 0;  // other end of the selection; none when equal to cursor
+    bool dragging = false;  // set by a press of button 1; the window clears it on the release
     bool show_caret = true;
     int top_row = 0;  // first visible row
     bool editable = true;
@@ -36,6 +39,7 @@ struct GtkTextView : GtkWidget {
     Srgb focus_color = {60, 120, 200};
     Srgb disabled_fg = {140, 140, 140};
     Srgb caret_color = {20, 20, 20};
+    Srgb selection_bg = kSelectionBg;  // the entry's selection colours
     std::function<void()> on_change;  // after every edit
     std::vector<LineColour> line_colours;  // by hard line; set_text without colours empties it
 
@@ -46,10 +50,15 @@ struct GtkTextView : GtkWidget {
     int visible_rows() const;
     int pad_px() const;
     void ensure_cursor_visible();
-    // Buttons 4 and 5 (the wheel) scroll by three rows; button 1 places the cursor.
+    // Buttons 4 and 5 (the wheel) scroll by three rows; button 1 places the cursor and the
+    // anchor there and starts a selection drag.
     bool on_button_press(int x, int y, unsigned button);
-    // `state` holds the modifiers of the key event (ControlMask: Home and End go to the first and
-    // the last line).
+    // While `dragging`: the cursor follows the pointer and the anchor stays; above or below the
+    // box the rows scroll by one for each motion.
+    bool on_motion(int x, int y);
+    // `state` holds the modifiers of the key event: with ShiftMask the arrow, Home and End keys
+    // extend the selection, without it they drop it; with ControlMask Home and End go to the first
+    // and the last line, and A selects the whole text.
     bool on_key(unsigned long keysym, const char* typed, unsigned state = 0);
     void draw();
     void set_text(const std::string& s);
@@ -60,6 +69,12 @@ struct GtkTextView : GtkWidget {
     void show_end();
     // Moves the first visible row by `rows`, within the text's rows; the cursor stays.
     void scroll_by(int rows);
+    // The byte position nearest to the point: the row under y, the column nearest to x.
+    int position_at(int x, int y) const;
+    bool has_selection() const;
+    // The bytes between the anchor and the cursor, exactly as the text holds them.
+    std::string selected_text() const;
+    void select_all();
 };
 
 // Index of the row holding `cursor`: the first whose range includes it, else the last.

@@ -85,4 +85,34 @@ TEST_F(TextViewColours, ScrolledIntoAWrappedLineAndDisabledAndReset)
     EXPECT_EQ(row_ink(v, 5, kBlue), std::vector<int>(5, 0));
 }
 
+// "plain" and 29 r's: the selection runs from byte 2 of the first line over its line break to
+// byte 10 of the second (six pixels a byte from x1 + 6).
+TEST_F(TextViewColours, SelectionBehindTheTextInTheNormalTextColour)
+{
+    DesignGuard design(false);
+    GtkTextView v(host, 10, 150, 300, 290);
+    v.editable = false;
+    v.set_text(kText4, colours());
+    v.anchor = 2;
+    v.cursor = 16;
+    v.draw();
+    XFontStruct* f = styles.resolve("").font;
+    int lh = f->ascent + f->descent + 4, row0 = 150 + 6, row1 = row0 + lh, x = 10 + 6;
+    uint32_t sel = widgets_test::rgb_of(v.selection_bg);
+    EXPECT_NE(pixel(x + 2 * 6 - 1, row0 + 1), sel);  // before the anchor
+    EXPECT_EQ(pixel(x + 2 * 6, row0 + 1), sel);
+    EXPECT_EQ(pixel(x + 5 * 6 + 5, row0 + 1), sel);  // the line break: one blank after "plain"
+    EXPECT_NE(pixel(x + 6 * 6, row0 + 1), sel);
+    EXPECT_EQ(pixel(x, row1 + 1), sel);
+    EXPECT_EQ(pixel(x + 10 * 6 - 1, row1 + lh - 1), sel);
+    EXPECT_NE(pixel(x + 10 * 6, row1 + 1), sel);
+    // The red line's selected bytes are drawn in the text colour, the rest stays red.
+    support::RgbImage second = read(x, row1, x + 10 * 6 - 1, row1 + lh - 1);
+    EXPECT_GT(count_colour(second, 0, lh - 1, kText), 20);
+    EXPECT_EQ(count_colour(second, 0, lh - 1, kRed), 0);
+    support::RgbImage rest = read(x + 10 * 6, row1, x + 29 * 6, row1 + lh - 1);
+    EXPECT_GT(count_colour(rest, 0, lh - 1, kRed), 20);
+    EXPECT_EQ(count_colour(rest, 0, lh - 1, kText), 0);
+}
+
 }  // namespace

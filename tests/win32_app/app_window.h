@@ -1,5 +1,6 @@
 // ringscan.exe's window as a test under Wine meets it: found by its process and title, clicked,
-// scrolled and typed into through SendInput, and its client area read back with BitBlt.
+// scrolled and typed into through SendInput, its client area read back with BitBlt, and the
+// clipboard read.
 #pragma once
 
 #include <windows.h>
@@ -91,6 +92,39 @@ inline void press_keys(HWND hwnd, const std::vector<WORD>& keys, bool shift = fa
     }
     if (shift) key(VK_SHIFT, true);
     SendInput(UINT(in.size()), in.data(), sizeof(INPUT));
+}
+
+// A key chord through SendInput to the window in front: the keys go down in order and come up in
+// the reverse order (VK_CONTROL then 'C' is Ctrl+C).
+inline void chord(HWND hwnd, const std::vector<WORD>& keys) {
+    SetForegroundWindow(hwnd);
+    std::vector<INPUT> in;
+    for (WORD k : keys) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = k;
+        in.push_back(i);
+    }
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = *k;
+        i.ki.dwFlags = KEYEVENTF_KEYUP;
+        in.push_back(i);
+    }
+    SendInput(UINT(in.size()), in.data(), sizeof(INPUT));
+}
+
+// The clipboard's CF_UNICODETEXT, empty when it holds none.
+inline std::wstring clipboard_text() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+        if (const wchar_t* p = static_cast<const wchar_t*>(GlobalLock(h))) text = p;
+        GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return text;
 }
 
 // The client area's pixels as 0xRRGGBB, row by row; empty when they cannot be read.

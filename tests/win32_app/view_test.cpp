@@ -1,11 +1,13 @@
-// ringscan.exe's log view under Wine: the newest lines of a log in view, and the wheel, turned into
-// buttons 4 and 5 by the backend, scrolling them by three rows and back within the text.
+// ringscan.exe's log view under Wine: the newest lines of a log in view, the wheel, turned into
+// buttons 4 and 5 by the backend, scrolling them by three rows and back within the text, and
+// Ctrl+A, Ctrl+C putting the view's text on the clipboard as CF_UNICODETEXT.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include "app/actions.h"
 #include "tests/win32_app/app_window.h"
 #include "tests/win32_app/temp_dir.h"
 #include "tests/win32_app/win_process.h"
@@ -56,20 +58,53 @@ ClientPixels settled(HWND hwnd) {
     return b;
 }
 
+// ringscan.exe with a dmesg.bat of 30 lines on PATH, its window found, "Show log" clicked: the
+// view holds the last 20 of them, more than fit.
+class ShownLog {
+public:
+    ShownLog() : dir_(L"view") {}
+    void start() {
+        std::wstring folder = write_dmesg(dir_, 30);
+        std::string err;
+        ASSERT_TRUE(app.start({}, {}, err, {{L"PATH", path_with(folder)}})) << err;
+        ASSERT_TRUE(app.wait_for_output("example kernel log", 1)) << app.out() << app.err();
+        for (int i = 0; i < 500 && !hwnd; ++i, Sleep(20)) hwnd = find_window(app.pid());
+        ASSERT_NE(hwnd, nullptr);
+        mock_echo = app.out();
+        click_at_client(hwnd, 90, 149);
+        ASSERT_TRUE(app.wait_for_output("wine line 30", 1)) << app.out() << app.err();
+    }
+    // Closes the window as its close box does; the exit status.
+    int close() {
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        return app.wait_exit();
+    }
+
+    Running app;
+    HWND hwnd = nullptr;
+    std::string mock_echo;  // standard output before "Show log"
+
+private:
+    TempDir dir_;
+};
+
+// The Windows form of a text: UTF-16, CR LF line ends.
+std::wstring windows_text(const std::string& text) {
+    std::wstring out;
+    for (char c : text) {
+        if (c == '\n') out += L'\r';
+        out += wchar_t(c);
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(Win32AppView, NewestLinesInViewAndTheWheelScrollsThem) {
-    TempDir dir(L"view");
-    std::wstring folder = write_dmesg(dir, 30);
-    Running app;
-    std::string err;
-    ASSERT_TRUE(app.start({}, {}, err, {{L"PATH", path_with(folder)}})) << err;
-    ASSERT_TRUE(app.wait_for_output("example kernel log", 1)) << app.out() << app.err();
-    HWND hwnd = nullptr;
-    for (int i = 0; i < 500 && !hwnd; ++i, Sleep(20)) hwnd = find_window(app.pid());
-    ASSERT_NE(hwnd, nullptr);
-    click_at_client(hwnd, 90, 149);  // "Show log": the last 20 of the lines, more than fit
-    ASSERT_TRUE(app.wait_for_output("wine line 30", 1)) << app.out() << app.err();
+    ShownLog shown;
+    shown.start();
+    if (HasFatalFailure()) return;
+    HWND hwnd = shown.hwnd;
     ClientPixels newest = settled(hwnd), up, back;
 
     wheel_at_client(hwnd, kViewX, kViewY, 1);
@@ -82,7 +117,22 @@ TEST(Win32AppView, NewestLinesInViewAndTheWheelScrollsThem) {
     wheel_at_client(hwnd, kViewX, kViewY, -1);
     wheel_at_client(hwnd, kViewX, kViewY, 1);
     EXPECT_TRUE(wait_client(hwnd, [&](const ClientPixels& p) { return same_view(p, up); }, back));
+    EXPECT_EQ(shown.close(), 0) << shown.app.err();
+}
 
-    PostMessageW(hwnd, WM_CLOSE, 0, 0);
-    EXPECT_EQ(app.wait_exit(), 0) << app.err();
+TEST(Win32AppView, CtrlCPutsTheSelectionOnTheClipboard) {
+    ShownLog shown;
+    shown.start();
+    if (HasFatalFailure()) return;
+    // The view's text is the console's output for the log, without colour codes.
+    std::string out = lf(shown.app.out()).substr(lf(shown.mock_echo).size());
+    const std::wstring want = windows_text(sanitize_display(out));
+    ASSERT_NE(want.find(L"kernel log: 20 line(s) shown of 30 total\r\n"), std::wstring::npos);
+    click_at_client(shown.hwnd, kViewX, kViewY);  // the view takes the keys
+    chord(shown.hwnd, {VK_CONTROL, 'A'});
+    chord(shown.hwnd, {VK_CONTROL, 'C'});
+    std::wstring got;
+    for (int i = 0; i < 500 && got != want; ++i, Sleep(20)) got = clipboard_text();
+    EXPECT_TRUE(got == want) << narrow(got);
+    EXPECT_EQ(shown.close(), 0) << shown.app.err();
 }

@@ -1,0 +1,21 @@
+// The view's selected text offered to other programs, as the ICCCM asks of a selection owner:
+// PRIMARY while text is selected, CLIPBOARD after Ctrl+C. Requests for TARGETS, UTF8_STRING and
+// STRING are answered, any other target is refused with property None, and a SelectionClear gives
+// the selection up (a lost PRIMARY also drops the view's highlight). Ownership is taken with the
+// time of the event that asked for it, never CurrentTime.
+#pragma once
+
+#include "framework/bk_xlib.h"
+
+// After the view's selection changed through the pointer or the keys: offers the selected text as
+// PRIMARY. An empty selection, or the text already offered, changes nothing.
+void offer_view_selection(Time time);
+
+// Ctrl+C (also with Shift or Caps Lock).
+bool is_copy_key(KeySym keysym, unsigned state);
+
+// Puts the view's selected text on CLIPBOARD; false when nothing is selected.
+bool copy_view_selection(Time time);
+
+// SelectionRequest and SelectionClear; true when the window must be redrawn.
+bool handle_selection_event(const XEvent& ev);
