@@ -9,7 +9,10 @@ namespace {
 constexpr int kEntries = kFormRows;
 
 // The entries in focus order (the form's); any index, taken round the cycle.
-GtkEntry* entry_at(int i) { return g_form.entries[((i % kEntries) + kEntries) % kEntries]; }
+GtkEntry* entry_at(int i) {
+    GtkEntry* entry = g_form.entries[((i % kEntries) + kEntries) % kEntries];
+    return entry;
+}
 
 int index_of(const GtkEntry* entry) {
     for (int i = 0; i < kEntries; ++i)
