@@ -1,6 +1,6 @@
-# Installation and packages: the binary with its man page, desktop entry, icon and bash completion
-# on Linux (a Debian package through CPack); the .exe with a README for Windows users as a zip on
-# Windows.
+# Installation and packages: the binary with its man page, desktop entry, icon, bash completion,
+# copyright file and changelog on Linux (a Debian package through CPack that lintian passes); the
+# .exe with a README for Windows users as a zip on Windows.
 include(GNUInstallDirs)
 
 if(WIN32)
@@ -12,12 +12,15 @@ endif()
 set(CPACK_PACKAGE_NAME ringscan)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "ringscan developers")
-set(CPACK_PACKAGE_CONTACT "ringscan developers <ringscan@localhost>")
+# The address that data/changelog names too.
+set(CPACK_PACKAGE_CONTACT "ringscan maintainers <maintainers@ringscan.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "tail the kernel log with severity colours, a word filter and a level filter")
+# Lines of at most 80 characters, as Debian's description format wants them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "ringscan shows the tail of the Linux kernel log with severity colours, a word filter and a \
-minimum-severity filter, as a scriptable console command or in a small X11 window.")
+    "ringscan shows the tail of the Linux kernel log with severity colours, a word\n\
+filter and a minimum-severity filter, as a scriptable console command or in a\n\
+small X11 window.")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 
@@ -31,7 +34,24 @@ if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME ringscan-${PROJECT_VERSION}-win64)
 else()
   set(data ${PROJECT_SOURCE_DIR}/data)
-  install(FILES ${data}/ringscan.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The man page and the changelog go compressed, as Debian's policy asks: gzip -9n, so that the
+  # same sources give the same bytes.
+  set(doc_out ${PROJECT_BINARY_DIR}/doc)
+  set(man_gz ${doc_out}/ringscan.1.gz)
+  set(changelog_gz ${doc_out}/changelog.gz)
+  function(ringscan_gzip source packed)
+    add_custom_command(OUTPUT ${packed}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${doc_out}
+      COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" sh ${source} ${packed}
+      DEPENDS ${source} VERBATIM)
+  endfunction()
+  ringscan_gzip(${data}/ringscan.1 ${man_gz})
+  ringscan_gzip(${data}/changelog ${changelog_gz})
+  add_custom_target(ringscan_docs ALL DEPENDS ${man_gz} ${changelog_gz})
+  install(FILES ${man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          RENAME copyright)
   install(FILES ${data}/ringscan.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${data}/ringscan.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

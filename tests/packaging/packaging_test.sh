@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a private DESTDIR, builds the Debian package from it, and checks what a
-# user gets: the files, the man page, the desktop entry, the completion and the package itself.
+# user gets: the files, the man page, the desktop entry, the completion, the copyright file and
+# changelog, and the package itself, which lintian passes without an error or a warning.
 set -u
 build=$1
 src=$2
@@ -12,14 +13,19 @@ check() { local what=$1; shift; "$@" >"$tmp/out" 2>&1 || { fail "$what"; cat "$t
 
 root=$tmp/root
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null || fail "cmake --install"
-for f in bin/ringscan share/man/man1/ringscan.1 share/applications/ringscan.desktop \
-         share/icons/hicolor/scalable/apps/ringscan.svg share/bash-completion/completions/ringscan; do
+for f in bin/ringscan share/man/man1/ringscan.1.gz share/applications/ringscan.desktop \
+         share/icons/hicolor/scalable/apps/ringscan.svg share/bash-completion/completions/ringscan \
+         share/doc/ringscan/copyright share/doc/ringscan/changelog.gz; do
   [ -f "$root/usr/$f" ] || fail "installed tree lacks $f"
 done
 [ "$(env -u DISPLAY "$root/usr/bin/ringscan" --version)" = "ringscan 1.0.0" ] ||
   fail "installed binary does not run"
 
-man=$root/usr/share/man/man1/ringscan.1
+# The man page is installed compressed; its text is what groff reads below.
+check "man page is gzip data" gzip -t "$root/usr/share/man/man1/ringscan.1.gz"
+man=$tmp/ringscan.1
+gzip -dc "$root/usr/share/man/man1/ringscan.1.gz" >"$man"
+cmp -s "$man" "$src/data/ringscan.1" || fail "installed man page is not data/ringscan.1"
 check "man page renders without warnings" groff -man -ww -z "$man"
 warnings=$(groff -man -ww -z "$man" 2>&1)
 [ -z "$warnings" ] || fail "groff warnings: $warnings"
@@ -40,6 +46,15 @@ grep -qx 'Exec=ringscan' "$root/usr/share/applications/ringscan.desktop" ||
 grep -qx 'StartupWMClass=Ringscan' "$root/usr/share/applications/ringscan.desktop" ||
   fail "desktop entry does not name the window's class"
 
+# The copyright file is the MIT LICENSE; the changelog's newest entry is this version, and its
+# maintainer is the package's.
+cmp -s "$root/usr/share/doc/ringscan/copyright" "$src/LICENSE" || fail "copyright is not LICENSE"
+grep -q '^MIT License$' "$src/LICENSE" || fail "LICENSE is not the MIT licence"
+gzip -dc "$root/usr/share/doc/ringscan/changelog.gz" >"$tmp/changelog"
+[ "$(dpkg-parsechangelog -l "$tmp/changelog" -S Version)" = 1.0.0 ] ||
+  fail "changelog's newest version is not 1.0.0"
+changelog_maintainer=$(dpkg-parsechangelog -l "$tmp/changelog" -S Maintainer)
+
 complete_word() {
   bash -c 'source "$1"; COMP_WORDS=(ringscan "$2" "$3"); COMP_CWORD=2; _ringscan;
            printf "%s\n" "${COMPREPLY[@]}"' _ "$root/usr/share/bash-completion/completions/ringscan" "$1" "$2"
@@ -59,13 +74,24 @@ if [ -n "$deb" ]; then
   dpkg-deb -f "$deb" Depends | grep -q libx11-6 || fail "package does not depend on libx11-6"
   [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "package has no description"
   listing=$(dpkg-deb -c "$deb")
-  for f in ./usr/bin/ringscan ./usr/share/man/man1/ringscan.1 ./usr/share/applications/ringscan.desktop \
+  [ "$(dpkg-deb -f "$deb" Maintainer)" = "$changelog_maintainer" ] ||
+    fail "package maintainer is not the changelog's"
+  for f in ./usr/bin/ringscan ./usr/share/man/man1/ringscan.1.gz \
+           ./usr/share/applications/ringscan.desktop ./usr/share/doc/ringscan/copyright \
+           ./usr/share/doc/ringscan/changelog.gz \
            ./usr/share/bash-completion/completions/ringscan; do
     grep -q " $f\$" <<<"$listing" || fail "package lacks $f"
   done
   dpkg-deb -x "$deb" "$tmp/x"
   [ "$(env -u DISPLAY "$tmp/x/usr/bin/ringscan" --version)" = "ringscan 1.0.0" ] ||
     fail "binary from the package does not run"
+  # The lintian that scripts/install-deps.sh installs with the test set.
+  if command -v lintian >/dev/null; then
+    lintian --fail-on error,warning "$deb" >"$tmp/lintian" 2>&1 ||
+      { fail "lintian reports errors or warnings"; cat "$tmp/lintian"; }
+  else
+    fail "lintian is not installed (scripts/install-deps.sh test installs it)"
+  fi
 else
   fail "no .deb was built"
 fi
