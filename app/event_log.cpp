@@ -76,13 +76,13 @@ bool looks_utf16(const std::string& s) {
 
 }  // namespace
 
-std::vector<LogEvent> parse_wevtutil_text(const std::string& raw) {
-    const std::string text = looks_utf16(raw) ? utf8_of_utf16(raw) : raw;
+std::vector<LogEvent> parse_wevtutil_text(const std::string& text) {
+    const std::string utf8 = looks_utf16(text) ? utf8_of_utf16(text) : text;
     std::vector<LogEvent> events;
     bool in_description = false;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = std::min(text.find('\n', at), text.size());
-        std::string line = text.substr(at, end - at), value;
+    for (size_t at = 0; at < utf8.size();) {
+        size_t end = std::min(utf8.find('\n', at), utf8.size());
+        std::string line = utf8.substr(at, end - at), value;
         at = end + 1;
         if (starts_event(line)) {
             events.emplace_back();
