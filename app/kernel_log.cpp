@@ -189,11 +189,14 @@ int read_dmesg(Selector& sel, bool decode) {
     return status < 0 ? 0 : status;
 }
 
-// The System event log, one line an event, oldest first.
+// The System event log, one line an event, oldest first; an event's Level is its priority.
 void read_events(Selector& sel) {
+    sel.prefix = LinePrefix::none;  // the lines are made here and carry no prefix
     PieceReader reader;
     for (const LogEvent& e : read_system_events()) {
         std::string line = event_line(e);
+        // Each line ends in "\n", so all its pieces reach the selector within this take.
+        sel.kernel_rank = int8_t(event_level_rank(e.level));
         reader.take(line.data(), line.size(), sel);
     }
     reader.end_input(sel);

@@ -68,7 +68,7 @@ TEST(Win32AppLogSource, DmesgInTheCurrentFolderIsNeverRun) {
 }
 
 // Without dmesg and kern.log, the System event log: wevtutil found on PATH, its events newest
-// first in its text format, shown oldest first as one line each.
+// first in its text format, shown oldest first as one line each, the Level as the priority.
 TEST(Win32AppLogSource, TheSystemEventLogComesLastOneLineAnEvent) {
     TempDir bin(L"wevtutil");
     write_batch(
@@ -86,6 +86,13 @@ TEST(Win32AppLogSource, TheSystemEventLogComesLastOneLineAnEvent) {
         "echo Check the cable.\r\n"
         "echo.\r\n"
         "echo Event[1]:\r\n"
+        "echo   Source: Microsoft-Windows-Kernel-Power\r\n"
+        "echo   Date: 2026-12-22T10:01:00.000\r\n"
+        "echo   Event ID: 41\r\n"
+        "echo   Level: Critical\r\n"
+        "echo   Description: The system has rebooted without cleanly shutting down first.\r\n"
+        "echo.\r\n"
+        "echo Event[2]:\r\n"
         "echo   Log Name: System\r\n"
         "echo   Source: Microsoft-Windows-Kernel-General\r\n"
         "echo   Date: 2026-12-22T10:00:00.000\r\n"
@@ -93,14 +100,33 @@ TEST(Win32AppLogSource, TheSystemEventLogComesLastOneLineAnEvent) {
         "echo   Level: Information\r\n"
         "echo   Description: \r\n"
         "echo The operating system started.\r\n");
-    Finished f = run(
-        Launch{{L"-n", L"5", L"--color", L"never"}, {}, {{L"PATH", path_with(bin.path())}}, {}});
-    EXPECT_EQ(f.status, 0) << f.err;
-    EXPECT_EQ(lf(f.out),
-              "kernel log: 2 line(s) shown of 2 total\n"
-              "[debug] 2026-12-22T10:00:00.000 Microsoft-Windows-Kernel-General[12]: The operating "
-              "system started.\n"
-              "[err] 2026-12-22T10:05:00.000 disk[11]: The driver detected a controller error on "
-              "\\Device\\Harddisk1\\DR1. Check the cable.\n");
-    EXPECT_EQ(f.err, "");
+    const std::string started =
+        " 2026-12-22T10:00:00.000 Microsoft-Windows-Kernel-General[12]: The operating system "
+        "started.\n";
+    const std::string rebooted =
+        " 2026-12-22T10:01:00.000 Microsoft-Windows-Kernel-Power[41]: The system has rebooted "
+        "without cleanly shutting down first.\n";
+    const std::string disk =
+        "[err] 2026-12-22T10:05:00.000 disk[11]: The driver detected a controller error on "
+        "\\Device\\Harddisk1\\DR1. Check the cable.\n";
+    const std::string all3 = "kernel log: 3 line(s) shown of 3 total\n";
+    const struct {
+        std::vector<std::wstring> args;
+        std::string out;
+    } cases[] = {
+        {{}, all3 + "[debug]" + started + "[debug]" + rebooted + disk},  // keywords only
+        {{L"--prio", L"kernel"}, all3 + "[info]" + started + "[crit]" + rebooted + disk},
+        {{L"--prio", L"both"}, all3 + "[info]" + started + "[crit]" + rebooted + disk},
+        {{L"--prio", L"kernel", L"--level", L"warn"},
+         "kernel log: 2 line(s) shown of 3 total\n[crit]" + rebooted + disk},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::wstring> args = {L"-n", L"5", L"--color", L"never"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(narrow(args.back()));
+        Finished f = run(Launch{args, {}, {{L"PATH", path_with(bin.path())}}, {}});
+        EXPECT_EQ(f.status, 0) << f.err;
+        EXPECT_EQ(lf(f.out), c.out);
+        EXPECT_EQ(f.err, "");
+    }
 }
