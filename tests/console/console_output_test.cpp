@@ -192,6 +192,16 @@ TEST(ConsoleJson, OneObjectPerShownLine) {
          {object("warn", 4, kReplacement + kReplacement + " bad " + kReplacement + "( warn"),
           object("debug", 7, "next " + e_acute), object("debug", 7, "last")},
          ""},
+        {"one U+FFFD for each bad byte",
+         "cut \xe2\x82\nstop \xe2\x28\nlong \xc0\xaf\nhalf \xed\xa0\x80\nhigh \xf4\x90\x80\x80\n",
+         {"--json"},
+         {object("debug", 7, "cut " + kReplacement + kReplacement),
+          object("debug", 7, "stop " + kReplacement + "("),
+          object("debug", 7, "long " + kReplacement + kReplacement),
+          object("debug", 7, "half " + kReplacement + kReplacement + kReplacement),
+          object("debug", 7,
+                 "high " + kReplacement + kReplacement + kReplacement + kReplacement)},
+         ""},
         {"a long line in pieces", accents + " error\n", {"--json"},
          {object("debug", 7, first_piece + kReplacement),
           object("err", 3, kReplacement + second_piece + " error")},
@@ -214,12 +224,11 @@ TEST(ConsoleJson, NoLogMessagesGoToStandardError) {
     }
 }
 
-// The object written for one line is the library's own serialisation of that object.
+// The object written for one line of valid UTF-8 is the library's own serialisation of it.
 TEST(JsonLine, SameBytesAsTheLibraryWritesForTheObject) {
     const std::vector<std::string> texts = {
         "plain\n", "", "\n", "no line end", "quote \" and backslash \\\n",
-        "esc \x1b[31m bell \x07 del \x7f\n", "bad \xff \xc3\x28 cut \xe2\x82",
-        "\xe2\x82\xac euro\n"};
+        "esc \x1b[31m bell \x07 del \x7f\n", "\xe2\x82\xac euro \xf0\x9f\x90\xa7\n"};
     for (const std::string& text : texts) {
         std::string t = text;
         if (!t.empty() && t.back() == '\n') t.pop_back();
