@@ -1,5 +1,6 @@
 // Cost of the window on a real X server (its own Xvfb): a full draw_all without a theme and with
-// one (cards on), an Expose served from the retained back buffer, and for the release binary the
+// one (cards on), the view showing a 40-line log with its level colours against the same view in
+// one colour, an Expose served from the retained back buffer, and for the release binary the
 // time from process start to its first complete frame (against a minimal X client as the peer),
 // its CPU time over 5 idle seconds and its peak RSS.
 #include "support/xvfb.h"
@@ -23,6 +24,8 @@
 #include "app/gui_actions.h"
 #include "app/gui_form.h"
 #include "app/gui_state.h"
+#include "app/result.h"
+#include "app/severity.h"
 #include "widgets/button.h"
 #include "widgets/entry.h"
 #include "widgets/label.h"
@@ -50,6 +53,19 @@ double median_ms(int runs, const std::function<void()>& body) {
     return t[t.size() / 2];
 }
 
+// Runs `body` with standard output sent to /dev/null: the actions' console echo is not part of
+// the figures.
+void silently(const std::function<void()>& body) {
+    std::fflush(stdout);
+    int saved = dup(1), null_fd = open("/dev/null", O_WRONLY);
+    dup2(null_fd, 1);
+    body();
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    close(null_fd);
+}
+
 // A mapped window with the whole form on it, as gui_main builds it.
 void build_window(Display* dpy, unsigned long bg) {
     int screen = DefaultScreen(dpy);
@@ -64,15 +80,7 @@ void build_window(Display* dpy, unsigned long bg) {
     g_styles = styles;
     register_styles(*styles);
     create_form(WidgetHost{dpy, screen, g_window, g_gc, g_styles});
-    // The example data's console echo is not part of the figures.
-    std::fflush(stdout);
-    int saved = dup(1), null_fd = open("/dev/null", O_WRONLY);
-    dup2(null_fd, 1);
-    show_mock("mock data (launch)");
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    close(null_fd);
+    silently([] { show_mock("mock data (launch)"); });
 }
 
 // Everything draw_all reads that differs between the flat and the themed window, so that the two
@@ -139,6 +147,51 @@ void redraw_ms(const Form& flat, const Form& themed, double& flat_ms, double& th
     }
     flat_ms = median(a);
     themed_ms = median(b);
+}
+
+// A console result of 40 kernel lines, formatted as the console command formats them, through
+// every rank in turn.
+Result forty_lines() {
+    Result r;
+    r.output = "kernel log: 40 line(s) shown of 40 total\n";
+    for (int i = 0; i < 40; ++i) {
+        int rank = i % 8;
+        r.output += fmt("%s[%s] [%5d.000000] usb 1-%d: device %d reports state %d\n\x1b[0m",
+                        level_colours[rank], levels[rank], i, i % 4, i, i * 7);
+    }
+    return r;
+}
+
+// The view's draw alone, with its level colours or in one colour (the bench's switch): `shown` is
+// the view as the action left it, the colours of each line beside the text.
+void view_turn(Display* dpy, const std::vector<LineColour>& shown, bool level_colours,
+               std::vector<double>& times) {
+    g_view->line_colours = level_colours ? shown : std::vector<LineColour>{};
+    g_view->draw();
+    XSync(dpy, False);
+    for (int i = 0; i < 10; ++i) {
+        auto t0 = Clock::now();
+        g_view->draw();
+        XSync(dpy, False);
+        times.push_back(ms_since(t0));
+    }
+}
+
+// Median draws of the 40-line view of one form, coloured and in one colour in turns.
+void view_ms(const Form& f, double& coloured_ms, double& one_colour_ms) {
+    use_form(f);
+    XRaiseWindow(g_display, f.window);
+    silently([] { show_result(forty_lines(), "log: rc 0"); });
+    draw_all();
+    const std::vector<LineColour> shown = g_view->line_colours;
+    std::vector<double> a, b;
+    for (int turn = 0; turn < 8; ++turn) {
+        view_turn(g_display, shown, true, a);
+        view_turn(g_display, shown, false, b);
+    }
+    coloured_ms = median(a);
+    one_colour_ms = median(b);
+    g_view->line_colours = shown;
 }
 
 double expose_ms(Display* dpy) {
@@ -303,6 +356,9 @@ int main(int argc, char** argv) {
     const Form themed_form = save_form(c.pixel);
     double flat = 0, themed = 0;
     redraw_ms(flat_form, themed_form, flat, themed);
+    double flat_colours = 0, flat_one = 0, themed_colours = 0, themed_one = 0;
+    view_ms(flat_form, flat_colours, flat_one);
+    view_ms(themed_form, themed_colours, themed_one);
     use_form(themed_form);
     double expose = expose_ms(dpy);
     double floor = copy_floor_ms(dpy);
@@ -325,6 +381,10 @@ int main(int argc, char** argv) {
     std::printf("flat draw_all (no theme):        %8.3f ms   %5.2f copies\n", flat, flat / floor);
     std::printf("themed draw_all (nord, cards):   %8.3f ms   %5.2f copies   themed/flat %.2f "
                 "(target <= 2)\n", themed, themed / floor, themed / flat);
+    std::printf("40-line view, flat, coloured:    %8.3f ms   one colour %.3f ms, coloured/one "
+                "%.2f (target <= 1.1)\n", flat_colours, flat_one, flat_colours / flat_one);
+    std::printf("40-line view, themed, coloured:  %8.3f ms   one colour %.3f ms, coloured/one "
+                "%.2f (target <= 1.1)\n", themed_colours, themed_one, themed_colours / themed_one);
     std::printf("retained Expose (whole window):  %8.3f ms   %5.2f copies (target <= 1.5)   "
                 "expose/themed %.3f\n", expose, expose / floor, expose / themed);
     std::printf("start to first frame:            %8.1f ms   peer xwininfo -root %.1f ms, "
