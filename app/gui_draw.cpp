@@ -34,10 +34,11 @@ void draw_form() {
 }  // namespace
 
 void draw_all() {
-    Pixmap frame = xf::frame_begin(g_display, g_window);
-    if (!frame) return;
-    aim_form(frame);
-    draw_form();
-    aim_form(g_window);
-    xf::frame_show(g_display, g_window);
+    do {
+        Pixmap frame = xf::frame_begin(g_display, g_window);
+        if (!frame) return;
+        aim_form(frame);
+        draw_form();
+        aim_form(g_window);
+    } while (!xf::frame_show(g_display, g_window));
 }

@@ -15,9 +15,29 @@ bool draw_opaque(Display* display, Drawable d, GC gc, const CardSpec& spec, int 
     return put_words(display, d, gc, opaque, ow, oh, X0, Y0);
 }
 
+CardFrame& card_frame()
+{
+    static CardFrame frame;
+    return frame;
+}
+
 }  // namespace card
 
 namespace {
+
+// The drawable's root, size and depth: known for the frame, else asked of the server.
+bool geometry(Display* display, Drawable d, Window& root, unsigned& w, unsigned& h,
+              unsigned& depth)
+{
+    const card::CardFrame& f = card::card_frame();
+    if (d == f.drawable && display == f.display) {
+        root = f.root, w = f.width, h = f.height, depth = f.depth;
+        return true;
+    }
+    int x, y;
+    unsigned border;
+    return XGetGeometry(display, d, &root, &x, &y, &w, &h, &border, &depth);
+}
 
 bool truecolor_screen(Display* display)
 {
@@ -78,9 +98,8 @@ bool draw_card(Display* display, Drawable drawable, GC gc, int x1, int y1, int x
     CardSpec spec = card_spec(w, h, radius, top, bottom, border, alpha, backdrop);
     CachedCard& card = card::cached_card(spec);
     Window root;
-    int gx, gy;
-    unsigned int dw, dh, bw, depth;
-    if (!XGetGeometry(display, drawable, &root, &gx, &gy, &dw, &dh, &bw, &depth))
+    unsigned dw, dh, depth;
+    if (!geometry(display, drawable, root, dw, dh, depth))
         return false;
     int X0 = x1 - card.margin, Y0 = y1 - card.margin;
     int cx0 = std::max(X0, 0), cy0 = std::max(Y0, 0);
@@ -92,6 +111,29 @@ bool draw_card(Display* display, Drawable drawable, GC gc, int x1, int y1, int x
     if (depth == 24 && BKXDefaultDepth(display, BKXDefaultScreen(display)) == 24)
         return card::draw_banded(display, drawable, gc, spec, card, root, X0, Y0, clip);
     return draw_read_back(display, drawable, gc, spec, card, X0, Y0, clip);
+}
+
+// After a frame whose gathered comparisons found a change, the next one compares card by card,
+// so that drawing it again costs no more than drawing it once did.
+void card_frame_begin(Display* display, Pixmap frame, Window root, int width, int height,
+                      int depth)
+{
+    card::CardFrame& f = card::card_frame();
+    f.display = display;
+    f.drawable = frame;
+    f.root = root;
+    f.width = unsigned(width), f.height = unsigned(height), f.depth = unsigned(depth);
+    f.defer = !f.failed;
+}
+
+bool card_frame_end(Display* display)
+{
+    card::CardFrame& f = card::card_frame();
+    bool passed = card::frame_checks_passed(display);
+    f.failed = !passed;
+    f.drawable = 0;
+    f.defer = false;
+    return passed;
 }
 
 }  // namespace xf

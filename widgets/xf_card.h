@@ -97,4 +97,13 @@ bool draw_card(Display* display, Drawable drawable, GC gc, int x1, int y1, int x
                int radius, Srgb top, Srgb bottom, Srgb border, double alpha,
                const Srgb* backdrop);
 
+// A frame drawn off the screen (the window's back buffer, of this geometry): its cards need no
+// query of the drawable, and whether their kept composites still fit the pixels under them is
+// asked of the server once for all of them, at card_frame_end.
+void card_frame_begin(Display* display, Pixmap frame, Window root, int width, int height,
+                      int depth);
+// False when a kept composite was drawn over other pixels than it was made over: the frame is
+// wrong and must be drawn again; the next frame then compares card by card.
+bool card_frame_end(Display* display);
+
 }  // namespace xf

@@ -1,6 +1,7 @@
 // Whether the screen around a card's opaque core is still what a kept composite was made over,
 // answered on the server: the screen is XORed with the kept backdrop in a scratch pixmap, folded
-// to a few pixels and those are read, about 1 KB however large the card.
+// to a few pixels and those are read, about 1 KB however large the card. In a frame drawn off the
+// screen the comparisons of all its cards are gathered into one fold, read once at its end.
 #include "widgets/xf_card_internal.h"
 
 namespace xf {
@@ -69,10 +70,11 @@ std::vector<CardRect> kept_rects(const CachedCard& card, const CardRect& clip)
 }
 
 // Copies the screen under each kept rectangle XORed with the kept backdrop into the scratch
-// pixmap, and the clip's corners nowhere (GXnoop): their copy events tell whether a read-back
-// of the whole visible image would have worked.
+// pixmap. When `watch`, also the clip's corners nowhere (GXnoop): their copy events tell whether a
+// read-back of the whole visible image would have worked (always, in a frame off the screen).
 void xor_into_scratch(Display* display, Drawable d, GC gc, const CachedCard& card,
-                      const CardComposite& c, const std::vector<CardRect>& rects, int X0, int Y0)
+                      const CardComposite& c, const std::vector<CardRect>& rects, int X0, int Y0,
+                      bool watch)
 {
     const int sx = X0 + card.box.x0, sy = Y0 + card.box.y0, bh = card.box.y1 - card.box.y0;
     for (const CardRect& at : rects) {
@@ -81,9 +83,11 @@ void xor_into_scratch(Display* display, Drawable d, GC gc, const CachedCard& car
         XSetGraphicsExposures(display, gc, False);
         XCopyArea(display, c.backdrop_pixmap, c.scratch, gc, at.x0, at.y0, w, h, at.x0, at.y0);
         XSetFunction(display, gc, GXxor);
-        XSetGraphicsExposures(display, gc, True);
+        XSetGraphicsExposures(display, gc, watch);
         XCopyArea(display, d, c.scratch, gc, sx + at.x0, sy + at.y0, w, h, at.x0, at.y0);
     }
+    if (!watch)
+        return;
     XSetFunction(display, gc, GXnoop);
     XSetGraphicsExposures(display, gc, True);
     const CardRect& clip = c.clip;
@@ -92,10 +96,10 @@ void xor_into_scratch(Display* display, Drawable d, GC gc, const CachedCard& car
             XCopyArea(display, d, c.scratch, gc, X0 + x, Y0 + y, 1, 1, 0, bh);
 }
 
-}  // namespace
-
-bool screen_unchanged(Display* display, Drawable d, const CachedCard& card,
-                      const CardComposite& c, int X0, int Y0)
+// The comparison folded into the scratch's kFold x kFold area below the box, returned as a GC
+// (GXor, no copy events) for the caller to use and free; zero there means unchanged.
+GC fold_difference(Display* display, Drawable d, const CachedCard& card, const CardComposite& c,
+                   int X0, int Y0, bool watch)
 {
     const int bh = card.box.y1 - card.box.y0;
     XGCValues v;
@@ -106,7 +110,7 @@ bool screen_unchanged(Display* display, Drawable d, const CachedCard& card,
                       &v);
     XFillRectangle(display, c.scratch, gc, 0, bh, kFold, kFold);
     std::vector<CardRect> rects = kept_rects(card, c.clip);
-    xor_into_scratch(display, d, gc, card, c, rects, X0, Y0);
+    xor_into_scratch(display, d, gc, card, c, rects, X0, Y0, watch);
     XSetFunction(display, gc, GXor);
     XSetGraphicsExposures(display, gc, False);
     for (CardRect& at : rects) {
@@ -114,12 +118,59 @@ bool screen_unchanged(Display* display, Drawable d, const CachedCard& card,
         XCopyArea(display, c.scratch, c.scratch, gc, at.x0, at.y0, at.x1 - at.x0, at.y1 - at.y0,
                   0, bh);
     }
-    XFreeGC(display, gc);
-    XImage* img = XGetImage(display, c.scratch, 0, bh, kFold, kFold, AllPlanes, ZPixmap);
+    return gc;
+}
+
+// Whether the kFold x kFold area at (0, y) of pixmap p is all zero; false when it cannot be read.
+bool zero_fold(Display* display, Pixmap p, int y)
+{
+    XImage* img = XGetImage(display, p, 0, y, kFold, kFold, AllPlanes, ZPixmap);
     bool zero = img && all_zero(img);
     if (img)
         XDestroyImage(img);
+    return zero;
+}
+
+}  // namespace
+
+bool screen_unchanged(Display* display, Drawable d, const CachedCard& card,
+                      const CardComposite& c, int X0, int Y0)
+{
+    XFreeGC(display, fold_difference(display, d, card, c, X0, Y0, true));
+    bool zero = zero_fold(display, c.scratch, card.box.y1 - card.box.y0);
     return all_copied(display, c.scratch) && zero;
+}
+
+// In a frame the comparison is ORed into the frame's own fold, read once at its end.
+bool composite_fits(Display* display, Drawable d, const CachedCard& card, const CardComposite& c,
+                    int X0, int Y0)
+{
+    CardFrame& f = card_frame();
+    if (!f.defer || d != f.drawable || display != f.display)
+        return screen_unchanged(display, d, card, c, X0, Y0);
+    if (!f.checks) {
+        f.checks = XCreatePixmap(display, d, kFold, kFold, 24);
+        XGCValues v;
+        v.foreground = 0;
+        GC clear = XCreateGC(display, f.checks, GCForeground, &v);
+        XFillRectangle(display, f.checks, clear, 0, 0, kFold, kFold);
+        XFreeGC(display, clear);
+    }
+    GC gc = fold_difference(display, d, card, c, X0, Y0, false);
+    XCopyArea(display, c.scratch, f.checks, gc, 0, card.box.y1 - card.box.y0, kFold, kFold, 0, 0);
+    XFreeGC(display, gc);
+    return true;
+}
+
+bool frame_checks_passed(Display* display)
+{
+    CardFrame& f = card_frame();
+    if (!f.checks)
+        return true;
+    bool zero = zero_fold(display, f.checks, 0);
+    XFreePixmap(display, f.checks);
+    f.checks = 0;
+    return zero;
 }
 #else
 // The Win32 backend reports no copy events; its composites are always checked by read-back.
@@ -127,6 +178,13 @@ bool screen_unchanged(Display*, Drawable, const CachedCard&, const CardComposite
 {
     return false;
 }
+
+bool composite_fits(Display*, Drawable, const CachedCard&, const CardComposite&, int, int)
+{
+    return false;
+}
+
+bool frame_checks_passed(Display*) { return true; }
 #endif
 
 }  // namespace card

@@ -67,11 +67,28 @@ void free_composites();
 bool draw_banded(Display* display, Drawable d, GC gc, const CardSpec& spec, CachedCard& card,
                  Window root, int X0, int Y0, const CardRect& clip);
 
+// The frame being drawn off the screen, between card_frame_begin and card_frame_end (xf_card.cpp).
+struct CardFrame {
+    Display* display = nullptr;
+    Drawable drawable = 0;  // 0: no frame
+    Window root = 0;
+    unsigned width = 0, height = 0, depth = 0;
+    bool defer = false;   // comparisons gathered into `checks` rather than read one by one
+    Pixmap checks = 0;    // kFold x kFold, the OR of the gathered comparisons; 0: none yet
+    bool failed = false;  // the last frame's gathered comparisons found a change
+};
+CardFrame& card_frame();
+
 // Server-side comparison (xf_card_compare.cpp).
 constexpr int kFold = 16;  // side of the scratch area a comparison is folded into
 // True when the screen under the kept backdrop of `c` is still what `c` was composed over.
 bool screen_unchanged(Display* display, Drawable d, const CachedCard& card,
                       const CardComposite& c, int X0, int Y0);
+// The same, or in a frame that gathers its comparisons: true, the comparison gathered.
+bool composite_fits(Display* display, Drawable d, const CachedCard& card, const CardComposite& c,
+                    int X0, int Y0);
+// Reads the gathered comparisons of the frame; true when none found a change.
+bool frame_checks_passed(Display* display);
 
 }  // namespace card
 }  // namespace xf

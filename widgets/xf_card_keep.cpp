@@ -256,7 +256,7 @@ bool draw_banded(Display* display, Drawable d, GC gc, const CardSpec& spec, Cach
     CardComposite* c = nullptr;
     if (!empty(vis)) {
         c = &composite_for(display, d, card, X0, Y0);
-        if (made_for(*c, root, clip) && screen_unchanged(display, d, card, *c, X0, Y0)) {
+        if (made_for(*c, root, clip) && composite_fits(display, d, card, *c, X0, Y0)) {
             copy_composite(display, d, gc, card, *c, vis, X0, Y0);
             return true;
         }

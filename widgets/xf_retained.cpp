@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/render_mode.h"
+#include "widgets/xf_card.h"
 
 namespace xf {
 
@@ -51,6 +52,7 @@ Pixmap frame_begin(Display* display, Window window)
     fit_buffer(display, window, attr);
     s.valid = false;
     frame_clear(display, 0, 0, s.width, s.height);
+    card_frame_begin(display, s.pixmap, attr.root, s.width, s.height, attr.depth);
     return s.pixmap;
 }
 
@@ -62,14 +64,17 @@ void frame_clear(Display* display, int x, int y, int w, int h)
     XFreeGC(display, gc);
 }
 
-void frame_show(Display* display, Window window)
+bool frame_show(Display* display, Window window)
 {
+    if (!card_frame_end(display))
+        return false;
     RetainedScene& s = retained_scene();
     GC gc = quiet_gc(display, s.pixmap);
     XCopyArea(display, s.pixmap, window, gc, 0, 0, s.width, s.height, 0, 0);
     XFreeGC(display, gc);
     XFlush(display);
     s.valid = true;
+    return true;
 }
 
 void retained_capture(Display* display, Window window)

@@ -27,7 +27,9 @@ Pixmap frame_begin(Display* display, Window window);
 // Clears a rectangle of the frame to the background, as XClearArea clears a window.
 void frame_clear(Display* display, int x, int y, int w, int h);
 // Copies the finished frame onto the window; from then on it serves the window's Expose events.
-void frame_show(Display* display, Window window);
+// False, with nothing shown, when a card was drawn from a kept composite that no longer fit: the
+// frame must be drawn again (from frame_begin).
+bool frame_show(Display* display, Window window);
 
 // Copies a window drawn directly into the back buffer; call at the end of such a full redraw.
 void retained_capture(Display* display, Window window);

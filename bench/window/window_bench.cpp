@@ -117,36 +117,33 @@ void use_form(const Form& f) {
     g_view = f.view;
 }
 
-// Full redraws of one window on top of the other (a covered window would be clipped away).
-void redraw_turn(Display* dpy, const Form& f, std::vector<double>& times) {
-    use_form(f);
-    XRaiseWindow(dpy, f.window);
-    draw_all();  // the first redraw after the raise also repaints what was covered
-    XSync(dpy, False);
-    for (int i = 0; i < 10; ++i) {
-        auto t0 = Clock::now();
-        draw_all();
-        XSync(dpy, False);
-        times.push_back(ms_since(t0));
-    }
-}
+// The times of one kind of step, taken in turns with the others so that a change of machine load
+// falls on all alike.
+struct Samples {
+    std::vector<double> flat, themed, expose, copy;
+};
 
 double median(std::vector<double> t) {
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
 }
 
-// Median full redraws of both windows, taken in turns so that a change of machine load falls on
-// both alike. Each draws into the back buffer and ends by copying it onto the window.
-void redraw_ms(const Form& flat, const Form& themed, double& flat_ms, double& themed_ms) {
-    Display* dpy = g_display;
-    std::vector<double> a, b;
-    for (int turn = 0; turn < 8; ++turn) {
-        redraw_turn(dpy, flat, a);
-        redraw_turn(dpy, themed, b);
+void time_steps(int n, const std::function<void()>& step, std::vector<double>& times) {
+    for (int i = 0; i < n; ++i) {
+        auto t0 = Clock::now();
+        step();
+        XSync(g_display, False);
+        times.push_back(ms_since(t0));
     }
-    flat_ms = median(a);
-    themed_ms = median(b);
+}
+
+// Full redraws of one window on top of the other (a covered window would be clipped away).
+void redraw_turn(const Form& f, std::vector<double>& times) {
+    use_form(f);
+    XRaiseWindow(g_display, f.window);
+    draw_all();  // the first redraw after the raise also repaints what was covered
+    XSync(g_display, False);
+    time_steps(10, draw_all, times);
 }
 
 // A console result of 40 kernel lines, formatted as the console command formats them, through
@@ -169,12 +166,7 @@ void view_turn(Display* dpy, const std::vector<LineColour>& shown, bool level_co
     g_view->line_colours = level_colours ? shown : std::vector<LineColour>{};
     g_view->draw();
     XSync(dpy, False);
-    for (int i = 0; i < 10; ++i) {
-        auto t0 = Clock::now();
-        g_view->draw();
-        XSync(dpy, False);
-        times.push_back(ms_since(t0));
-    }
+    time_steps(10, [] { g_view->draw(); }, times);
 }
 
 // Median draws of the 40-line view of one form, coloured and in one colour in turns.
@@ -194,28 +186,30 @@ void view_ms(const Form& f, double& coloured_ms, double& one_colour_ms) {
     g_view->line_colours = shown;
 }
 
-double expose_ms(Display* dpy) {
-    draw_all();  // fills the back buffer
-    XSync(dpy, False);
-    return median_ms(200, [&] {
-        xf::retained_present(dpy, g_window, 0, 0, 760, 560);
-        XSync(dpy, False);
-    });
+// The unit of the figures, the floor under any whole-window Expose: one server-side copy of
+// 760x560 from a pixmap onto the window on top.
+void copy_turn(Pixmap p, std::vector<double>& times) {
+    GC gc = BKXDefaultGC(g_display, DefaultScreen(g_display));
+    time_steps(10, [&] { XCopyArea(g_display, p, g_window, gc, 0, 0, 760, 560, 0, 0); }, times);
 }
 
-// The floor under any whole-window Expose: one server-side copy of 760x560 from a pixmap.
-double copy_floor_ms(Display* dpy) {
-    GC gc = BKXDefaultGC(dpy, DefaultScreen(dpy));
-    Pixmap p = XCreatePixmap(dpy, g_window, 760, 560, unsigned(DefaultDepth(dpy, 0)));
-    XCopyArea(dpy, p, g_window, gc, 0, 0, 760, 560, 0, 0);
-    XSync(dpy, False);
-    double ms = median_ms(200, [&] {
-        XCopyArea(dpy, p, g_window, gc, 0, 0, 760, 560, 0, 0);
-        XSync(dpy, False);
-    });
+// Full redraws of both windows (each draws into the back buffer and copies it onto the window),
+// Exposes of the themed one served from its back buffer, and whole-window copies, in turns.
+Samples measure(const Form& flat, const Form& themed) {
+    Display* dpy = g_display;
+    Pixmap p = XCreatePixmap(dpy, themed.window, 760, 560, unsigned(DefaultDepth(dpy, 0)));
+    Samples s;
+    for (int turn = 0; turn < 8; ++turn) {
+        redraw_turn(flat, s.flat);
+        redraw_turn(themed, s.themed);
+        copy_turn(p, s.copy);
+        draw_all();  // fills the back buffer
+        time_steps(25, [&] { xf::retained_present(dpy, g_window, 0, 0, 760, 560); }, s.expose);
+        copy_turn(p, s.copy);
+    }
     XFreePixmap(dpy, p);
     draw_all();
-    return ms;
+    return s;
 }
 
 pid_t spawn(const std::vector<std::string>& argv_s) {
@@ -354,14 +348,12 @@ int main(int argc, char** argv) {
     XAllocColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c);
     build_window(dpy, c.pixel);
     const Form themed_form = save_form(c.pixel);
-    double flat = 0, themed = 0;
-    redraw_ms(flat_form, themed_form, flat, themed);
+    Samples samples = measure(flat_form, themed_form);
+    double flat = median(samples.flat), themed = median(samples.themed);
+    double expose = median(samples.expose), floor = median(samples.copy);
     double flat_colours = 0, flat_one = 0, themed_colours = 0, themed_one = 0;
     view_ms(flat_form, flat_colours, flat_one);
     view_ms(themed_form, themed_colours, themed_one);
-    use_form(themed_form);
-    double expose = expose_ms(dpy);
-    double floor = copy_floor_ms(dpy);
 
     std::string bin = argv[1];
     double start = first_frame_ms(dpy, bin);
