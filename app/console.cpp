@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/follow.h"
 #include "app/kernel_log.h"
+#include "app/log_file.h"
 #include "app/output_mode.h"
 #include "app/shown_line.h"
-#include "app/log_file.h"
 
 const char* const gui_opts[4] = {"--theme", "--geometry", "--fullscreen", "--screenshot"};
 
@@ -26,6 +27,7 @@ struct AppOptions {
     bool json = false;
     const std::string* file = nullptr;    // --file's PATH, in the argument list; null: kernel log
     Prio prio = Prio::keywords;
+    bool follow = false;
 };
 
 bool fail(Result& r, const std::string& line) {
@@ -106,12 +108,13 @@ bool console_precheck_logic(std::vector<std::string>& args, Result& r, ConsoleCo
 void usage_lines(Result& r) {
     r.output +=
         "ringscan - tail the kernel log with severity colors and a filter\n"
-        "Usage: ringscan [-n N] [--filter WORD] [--level LEVEL] [--file PATH] [--color WHEN] "
-        "[--json] [--prio FROM]\n"
+        "Usage: ringscan [-n N] [--filter WORD] [--level LEVEL] [--file PATH] [--follow] "
+        "[--color WHEN] [--json] [--prio FROM]\n"
         "  -n N          show last N lines (default 20)\n"
         "  --filter WORD only lines containing WORD (case-insensitive)\n"
         "  --level LEVEL only this severity or worse: emerg alert crit err warn notice info debug\n"
         "  --file PATH   read PATH instead of the kernel log (- for standard input)\n"
+        "  --follow, -f  then print new lines as they arrive, until interrupted\n"
         "  --color WHEN  always (default), never or auto; a non-empty NO_COLOR means never\n"
         "  --json        one JSON object per line instead of coloured text\n"
         "  --prio FROM   where levels come from: keywords (default), kernel or both\n"
@@ -181,6 +184,8 @@ bool parse_app_options(const std::vector<std::string>& args, AppOptions& app, Re
             app.selftest = true;
         } else if (a == "--json") {
             app.json = true;
+        } else if (a == "--follow" || a == "-f") {
+            app.follow = true;
         } else if (takes_value(a) && i + 1 < args.size()) {
             if (!take_value(a, args[++i], app, r)) return false;
         } else {
@@ -205,27 +210,43 @@ void say(const OutputMode& mode, const std::string& line, Result& r) {
     else r.output += line + "\n";
 }
 
-// The selected lines of the kernel log or of --file's PATH; false with the error in `r`.
-bool read_selection(const AppOptions& app, const LogSelection& sel, KernelLog& log, Result& r) {
-    if (!app.file) {
-        read_kernel_log(sel, log);
-        r.errors.insert(r.errors.end(), log.errors.begin(), log.errors.end());
-        return true;
-    }
-    std::string error;
-    if (read_log_file(*app.file, sel, log, error)) return true;
-    return fail(r, error);
+// The kernel log or --file's PATH; with `follow`, its backlog, the source kept open in the plan.
+bool read_source(const AppOptions& app, const LogSelection& sel, KernelLog& log,
+                 FollowPlan* follow, std::string& error) {
+    if (follow) return follow_read_backlog(*follow, app.file, sel, log, error);
+    if (app.file) return read_log_file(*app.file, sel, log, error);
+    read_kernel_log(sel, log);
+    return true;
 }
 
-void run_selection(const AppOptions& app, Result& r) {
+// The selected lines of the source; false with the error in `r`.
+bool read_selection(const AppOptions& app, const LogSelection& sel, KernelLog& log,
+                    FollowPlan* follow, Result& r) {
+    std::string error;
+    bool ok = read_source(app, sel, log, follow, error);
+    r.errors.insert(r.errors.end(), log.errors.begin(), log.errors.end());
+    return ok || fail(r, error);
+}
+
+// What the followed lines must pass and how they are written: as for the backlog.
+void plan_follow(const AppOptions& app, const OutputMode& mode, FollowPlan& follow) {
+    follow.min_level = app.min_level;
+    follow.prio = app.prio;
+    follow.has_filter = app.filter != nullptr;
+    if (app.filter) follow.filter = *app.filter;
+    follow.mode = mode;
+}
+
+void run_selection(const AppOptions& app, FollowPlan* follow, Result& r) {
     LogSelection sel;
     sel.tail = size_t(app.selftest ? 5 : app.tail);  // a negative count shows every kept line
     sel.min_level = app.min_level;
     sel.filter = app.filter;
     sel.prio = app.prio;
     KernelLog log;
-    if (!read_selection(app, sel, log, r)) return;
+    if (!read_selection(app, sel, log, follow, r)) return;
     const OutputMode mode = output_mode_of(app);
+    if (follow) plan_follow(app, mode, *follow);
     if (log.total == 0 && !app.file) {
         say(mode, no_log_message(), r);
         if (app.selftest) say(mode, "selftest: ok (no log, graceful message)", r);
@@ -242,7 +263,7 @@ void run_selection(const AppOptions& app, Result& r) {
 
 }  // namespace
 
-Result logic_run(const std::vector<std::string>& in) {
+Result logic_run(const std::vector<std::string>& in, FollowPlan* follow) {
     Result r;
     std::vector<std::string> args = in;
     bool help = std::any_of(args.begin(), args.end(), is_help_word);
@@ -257,6 +278,10 @@ Result logic_run(const std::vector<std::string>& in) {
                                "off", common.interval));
     AppOptions app;
     if (!parse_app_options(args, app, r)) return r;
-    run_selection(app, r);
+    if (app.follow && app.selftest) {
+        fail(r, "ringscan: --follow cannot be combined with --selftest");
+        return r;
+    }
+    run_selection(app, app.follow ? follow : nullptr, r);
     return r;
 }

@@ -16,8 +16,12 @@ struct ConsoleCommon {
     double interval = 5.0;
 };
 
-// Runs the command for `args` (without a program name).
-Result logic_run(const std::vector<std::string>& in);
+struct FollowPlan;  // follow.h
+
+// Runs the command for `args` (without a program name). With --follow and a `follow` plan, the
+// source stays open in the plan after the backlog, for follow_run; without a plan, --follow shows
+// only the backlog.
+Result logic_run(const std::vector<std::string>& in, FollowPlan* follow = nullptr);
 
 // First pass over `args`: refuses window-only and logging options, checks --interval, takes
 // --verbose and --quiet, and leaves the remaining arguments in `args`. Returns false when it

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/event_log.h"
+#include "app/log_file.h"
 #include "app/log_select.h"
 #include "app/result.h"
 #include "framework/platform.h"
@@ -16,6 +17,7 @@
 
 namespace {
 
+constexpr const char* kKernLog = "/var/log/kern.log";
 constexpr size_t kPieceMax = 2047;   // what a 2048-byte fgets buffer holds
 constexpr size_t kReadSize = 256 * 1024;
 constexpr size_t kReadStep = 128 * 1024;
@@ -175,11 +177,8 @@ void read_whole(std::FILE* f, Selector& sel) {
 // each line's priority. Returns the exit status of the last one run (128 + the signal number
 // when a signal ended it), or 0 when there is none to tell.
 int read_dmesg(Selector& sel, bool decode) {
-    std::vector<std::string> alternatives[] = {{"--time-format=iso"}, {}};
-    if (decode)
-        for (std::vector<std::string>& args : alternatives) args.push_back("--decode");
     int status = 0;
-    for (const std::vector<std::string>& args : alternatives) {
+    for (const std::vector<std::string>& args : dmesg_alternatives(dmesg_decode(decode))) {
         std::FILE* p = bk_open_command("dmesg", args);
         if (!p) continue;
         read_whole(p, sel);
@@ -200,6 +199,23 @@ void read_events(Selector& sel) {
         reader.take(line.data(), line.size(), sel);
     }
     reader.end_input(sel);
+}
+
+// The fallback file, read whole; or read to its end and kept open in `kept` for following. A file
+// that cannot be read leaves the log empty.
+void read_kern_log_file(Selector& selector, LogFile* kept) {
+    if (!kept) {
+        if (std::FILE* f = std::fopen(kKernLog, "r")) {
+            read_whole(f, selector);
+            std::fclose(f);
+        }
+        return;
+    }
+    std::string error;
+    kept->path = kKernLog;
+    kept->prefix = LinePrefix::none;
+    if (log_file_open(*kept, error) && !log_file_read_backlog(*kept, selector, error))
+        log_file_close(*kept);
 }
 
 }  // namespace
@@ -237,7 +253,17 @@ void PieceReader::end_input(Selector& sel) {
     have = 0;
 }
 
-void read_kernel_log(const LogSelection& sel, KernelLog& log) {
+std::vector<std::string> dmesg_decode(bool decode) {
+    return decode ? std::vector<std::string>{"--decode"} : std::vector<std::string>{};
+}
+
+std::vector<std::vector<std::string>> dmesg_alternatives(const std::vector<std::string>& extra) {
+    std::vector<std::vector<std::string>> lists = {{"--time-format=iso"}, {}};
+    for (std::vector<std::string>& args : lists) args.insert(args.end(), extra.begin(), extra.end());
+    return lists;
+}
+
+void read_kernel_log(const LogSelection& sel, KernelLog& log, LogFile* kept) {
     Selector selector{sel, log};
     const bool decode = sel.prio != Prio::keywords;
     selector.prefix = decode ? LinePrefix::decoded : LinePrefix::none;
@@ -249,10 +275,7 @@ void read_kernel_log(const LogSelection& sel, KernelLog& log) {
                                  status));
     if (log.total == 0) {
         selector.prefix = LinePrefix::none;  // the file carries no priority
-        if (std::FILE* f = std::fopen("/var/log/kern.log", "r")) {
-            read_whole(f, selector);
-            std::fclose(f);
-        }
+        read_kern_log_file(selector, kept);
     }
     if (log.total == 0) read_events(selector);
     selector.finish();

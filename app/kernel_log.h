@@ -76,12 +76,22 @@ private:
     void took(size_t n, Selector& sel);  // n more bytes are in buf after the unfinished piece
 };
 
+struct LogFile;  // log_file.h
+
+// The argument lists of dmesg in the order they are tried, each only when the one before could
+// not start or failed: ISO times, then plain; `extra` (such as "--follow-new") goes after each.
+std::vector<std::vector<std::string>> dmesg_alternatives(const std::vector<std::string>& extra);
+
+// The dmesg option that puts each line's priority before it when `decode`, else none.
+std::vector<std::string> dmesg_decode(bool decode);
+
 // Reads the output of the dmesg command line, else /var/log/kern.log, else (on Windows) the
 // System event log, and selects from it. A log that cannot be read is empty; a dmesg that
 // printed nothing and failed adds a line to `errors`.
 // When the kernel's priority is wanted, dmesg is asked for it (--decode) and its prefix is taken
-// off each line before the line is cut into pieces.
-void read_kernel_log(const LogSelection& sel, KernelLog& log);
+// off each line before the line is cut into pieces. With `kept`, a kern.log that gave the lines
+// stays open in it, to be followed (kept->fd stays -1 when they came from elsewhere).
+void read_kernel_log(const LogSelection& sel, KernelLog& log, LogFile* kept = nullptr);
 
 // What the console says when every source was empty; it names the sources tried.
 const char* no_log_message();

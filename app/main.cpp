@@ -6,6 +6,7 @@
 
 #include "app/console.h"
 #include "app/console_start.h"
+#include "app/follow.h"
 #include "app/gui.h"
 #include "app/identity.h"
 #include "app/result.h"
@@ -35,13 +36,22 @@ int print_and_exit(const Result& r) {
     return console_status(r.rc);
 }
 
+// The console command's argument list; with --follow it goes on printing new lines after the
+// backlog.
+int run_console(const std::vector<std::string>& args) {
+    FollowPlan follow;
+    Result r = logic_run(args, &follow);
+    int rc = print_and_exit(r);
+    return follow.active && rc == 0 ? follow_run(follow) : rc;
+}
+
 // "--logic" and its word: the example data, the self-test, or a verbatim argument list.
 int run_logic(const std::vector<const char*>& rest) {
     if (rest.size() < 3) return unknown_logic();
     std::string word = rest[2];
     if (word == "mock") return print_and_exit(mock_result());
     if (word == "selftest") return print_and_exit(logic_run({"--selftest"}));
-    if (word == "run") return print_and_exit(logic_run({rest.begin() + 3, rest.end()}));
+    if (word == "run") return run_console({rest.begin() + 3, rest.end()});
     return unknown_logic();
 }
 
@@ -52,11 +62,11 @@ int main(int argc, char** argv) {
     std::vector<const char*> args = with_native_help(argc, argv);
     int parsed = bk_options_parse(
         argc, args.data(), kAppName, RINGSCAN_VERSION,
-        "app options: --filter --level --file --color --json --prio --logic --selftest (common "
-        "options come first; --logic ... is verbatim)",
+        "app options: --filter --level --file --follow --color --json --prio --logic --selftest "
+        "(common options come first; --logic ... is verbatim)",
         {"--filter", "--filter=", "--level", "--level=", "--logic", "--logic=", "--selftest",
-         "--selftest=", "--file", "--file=", "--color", "--color=", "--json", "--json=", "--prio",
-         "--prio="},
+         "--selftest=", "--file", "--file=", "--follow", "--follow=", "--color", "--color=",
+         "--json", "--json=", "--prio", "--prio="},
         ringscan_service().fields, g_opts);
     if (parsed == 1) return console_status(0);
     if (parsed == 2) return 2;
@@ -71,5 +81,5 @@ int main(int argc, char** argv) {
         return print_and_exit(logic_run({}));
     }
     if (std::string(bk_rest[1]) == "--logic") return run_logic(bk_rest);
-    return print_and_exit(logic_run({bk_rest.begin() + 1, bk_rest.end()}));
+    return run_console({bk_rest.begin() + 1, bk_rest.end()});
 }

@@ -90,6 +90,22 @@ void bk_wait_readable(int fd, int timeout_ms) {
     }
 }
 
+// A file, a pipe's end or a failed peek lets a read return at once; a console would wait.
+bool bk_input_ready(int fd) {
+    intptr_t handle = _get_osfhandle(fd);
+    unsigned long available = 0;
+    if (handle == -1) return true;
+    if (PeekNamedPipe(reinterpret_cast<void*>(handle), nullptr, 0, nullptr, &available, nullptr))
+        return available > 0;
+    return !_isatty(fd);
+}
+
+// A console is read at once: its read waits for a line by itself.
+void bk_wait_input(int fd, int wake_fd) {
+    while (!bk_input_ready(fd) && !_isatty(fd) && !pipe_has_byte(wake_fd))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
 void bk_survive_broken_pipe() {}
 
 double bk_read_uptime() { return 0.0; }
@@ -152,6 +168,17 @@ void bk_write_wake_byte(int fd) {
 void bk_wait_readable(int fd, int timeout_ms) {
     struct pollfd p = {fd, POLLIN, 0};
     (void)poll(&p, 1, timeout_ms);  // readable, timed out or interrupted: the caller looks again
+}
+
+// The end of input and errors count too: a read then returns at once.
+bool bk_input_ready(int fd) {
+    struct pollfd p = {fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+}
+
+void bk_wait_input(int fd, int wake_fd) {
+    struct pollfd p[2] = {{fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};  // a wake_fd of -1 is skipped
+    (void)poll(p, 2, -1);  // input, a wake byte or a signal: the caller looks again
 }
 
 static void on_broken_pipe(int) {}

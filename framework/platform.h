@@ -51,7 +51,7 @@ std::string bk_host_name();
 // This process's id, as the system numbers it.
 long bk_process_id();
 
-// Reading a log as it grows (platform_stream.cpp).
+// Reading a file or a stream (platform_stream.cpp).
 
 // Opens `path` for reading (binary, where text and binary differ); -1 with errno set when it
 // cannot.
@@ -98,3 +98,62 @@ BkConsole bk_console_colours(std::FILE* fp);
 
 // The platform's own spelling of a help request ("/?" on Windows), or null.
 const char* bk_native_help_word();
+
+// Following a log (platform_stream.cpp, the waits in platform.cpp).
+
+// Whether `fd` has input, or its end, ready now.
+bool bk_input_ready(int fd);
+
+// Waits until `fd` has input (or its end) or `wake_fd` has a byte; where the system cannot wait
+// on both it looks 10 times a second.
+void bk_wait_input(int fd, int wake_fd);
+
+// What a path or an open descriptor refers to: `id` names the file (its inode where there are
+// inodes), `size` is its length in bytes.
+struct BkFileState {
+    bool exists = false;
+    bool regular = false;
+    unsigned long long device = 0, id = 0, size = 0;
+};
+BkFileState bk_fd_state(int fd);
+BkFileState bk_path_state(const std::string& path);
+
+// Moves the read position of `fd` back to the start; false when it cannot.
+bool bk_rewind(int fd);
+
+// Change notices for one path: writes to the file there and files created or moved in at it.
+struct BkFileWatch {
+    int fd = -1;       // the notice queue; -1 where the system gives none
+    int file_wd = -1;  // the watch on the file itself
+};
+
+// Starts watching `path`; false where the system gives no notices (the caller then looks on a
+// timer).
+bool bk_watch_start(BkFileWatch& w, const std::string& path);
+
+// Moves the file part of the watch to the file now at `path`, after it was replaced.
+void bk_watch_file(BkFileWatch& w, const std::string& path);
+
+// Returns once a notice arrived (it is consumed), `wake_fd` has a byte, or `timeout_ms` passed.
+void bk_watch_wait(BkFileWatch& w, int wake_fd, int timeout_ms);
+
+void bk_watch_stop(BkFileWatch& w);
+
+// A program whose standard output is read while it runs.
+struct BkReader {
+    int fd = -1;                  // its standard output
+    long pid = -1;                // the program, leader of a process group of its own (POSIX)
+    std::FILE* stream = nullptr;  // the stream of bk_open_command (Windows)
+};
+
+// Starts program with args, its standard error discarded and its standard output into r.fd; false
+// when it cannot be started. POSIX: looked up on PATH and run in a process group of its own, so
+// that ending it ends everything it started. Windows: as bk_open_command runs it.
+bool bk_start_reader(const std::string& program, const std::vector<std::string>& args,
+                     BkReader& r);
+
+// Closes r.fd and waits for the program: its exit status (128 + the signal that ended it), or -1
+// when there is none to tell. When its output has not ended, the program and all it started are
+// ended first (SIGTERM to its group); Windows can end no process here and leaves it to the end of
+// this program.
+int bk_end_reader(BkReader& r, bool output_ended);

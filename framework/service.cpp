@@ -137,18 +137,22 @@ void bk_common_thread(Display* display, Window window) {
     }
 }
 
-bool bk_start_common(Display* display, Window window, const BkServiceApp& app,
-                     std::string& err) {
-    if (g_opts.logging.empty() && g_opts.screenshot.empty()) return true;
-    g_app = app;
-    if (!g_opts.logging.empty() && !open_log(err)) return false;
+void bk_catch_stop_signals() {
     int fds[2];
-    if (bk_make_pipe(fds)) {
+    if (g_bk_wait[0] < 0 && bk_make_pipe(fds)) {
         g_bk_wait[0] = fds[0];
         g_bk_wait[1] = fds[1];
     }
     std::signal(SIGTERM, on_stop_signal);
     std::signal(SIGINT, on_stop_signal);
+}
+
+bool bk_start_common(Display* display, Window window, const BkServiceApp& app,
+                     std::string& err) {
+    if (g_opts.logging.empty() && g_opts.screenshot.empty()) return true;
+    g_app = app;
+    if (!g_opts.logging.empty() && !open_log(err)) return false;
+    bk_catch_stop_signals();
     std::thread(bk_common_thread, display, window).detach();
     return true;
 }

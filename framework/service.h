@@ -16,6 +16,11 @@ extern std::atomic<int32_t> g_bk_stop;  // 1 once SIGTERM or SIGINT arrived
 extern int g_bk_wait[2];                // self-pipe: read end, write end; -1 while absent
 extern std::mutex g_log_mu;             // guards g_logger once the service runs
 
+// Makes the self-pipe g_bk_wait (once) and installs the SIGTERM and SIGINT handlers, which set
+// g_bk_stop and write a byte into it. The service does this itself; a console command that runs
+// until it is stopped calls it too.
+void bk_catch_stop_signals();
+
 // The sampled values, in field order: uptime_seconds, process_count.
 std::vector<std::string> bk_log_values();
 

@@ -54,13 +54,14 @@ TEST(ConsoleCli, SelectionOverTheFixture) {
 
 std::string console_usage() {
     return "ringscan - tail the kernel log with severity colors and a filter\n"
-           "Usage: ringscan [-n N] [--filter WORD] [--level LEVEL] [--file PATH] [--color WHEN] "
-           "[--json] [--prio FROM]\n"
+           "Usage: ringscan [-n N] [--filter WORD] [--level LEVEL] [--file PATH] [--follow] "
+           "[--color WHEN] [--json] [--prio FROM]\n"
            "  -n N          show last N lines (default 20)\n"
            "  --filter WORD only lines containing WORD (case-insensitive)\n"
            "  --level LEVEL only this severity or worse: emerg alert crit err warn notice info "
            "debug\n"
            "  --file PATH   read PATH instead of the kernel log (- for standard input)\n"
+           "  --follow, -f  then print new lines as they arrive, until interrupted\n"
            "  --color WHEN  always (default), never or auto; a non-empty NO_COLOR means never\n"
            "  --json        one JSON object per line instead of coloured text\n"
            "  --prio FROM   where levels come from: keywords (default), kernel or both\n"
@@ -77,8 +78,9 @@ std::string console_usage() {
 
 std::string framework_usage() {
     return bk_options_usage("ringscan",
-                            "app options: --filter --level --file --color --json --prio --logic "
-                            "--selftest (common options come first; --logic ... is verbatim)",
+                            "app options: --filter --level --file --follow --color --json "
+                            "--prio --logic --selftest (common options come first; --logic ... "
+                            "is verbatim)",
                             {"uptime_seconds", "process_count"});
 }
 

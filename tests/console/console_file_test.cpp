@@ -46,7 +46,7 @@ support::ProcessResult run_with_stdin(const Args& args, const std::string& input
                                       const std::string& path_prefix) {
     support::Launch launch;
     launch.args = args;
-    launch.unset_env = {"DISPLAY", "BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED"};
+    launch.unset_env = {"DISPLAY", "BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "NO_COLOR"};
     launch.path_prefix = path_prefix;
     launch.stdin_text = input;
     return support::run_process(launch);

@@ -108,16 +108,8 @@ private:
 
     // True once the child has ended (its status is then recorded).
     bool reap(bool block) {
-        if (ended_) return true;
-        int st = 0;
-        pid_t r;
-        do
-            r = waitpid(pid_, &st, block ? 0 : WNOHANG);
-        while (r < 0 && errno == EINTR);
-        if (r != pid_) return false;
-        ended_ = true;
-        status_ = WIFSIGNALED(st) ? 128 + WTERMSIG(st) : WEXITSTATUS(st);
-        return true;
+        if (!ended_) ended_ = support::reap_child(pid_, block, status_);
+        return ended_;
     }
 
     support::TempDir dir_;

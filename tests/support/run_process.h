@@ -125,6 +125,19 @@ inline void pump(pid_t pid, int in_w, int out_r, int err_r, const Launch& launch
 
 }  // namespace detail
 
+// Waits for the child `pid`, or only looks when `block` is false; true once it has ended, with
+// its exit status (128 + the signal that ended it) in `status`.
+inline bool reap_child(pid_t pid, bool block, int& status) {
+    int st = 0;
+    pid_t r;
+    do
+        r = waitpid(pid, &st, block ? 0 : WNOHANG);
+    while (r < 0 && errno == EINTR);
+    if (r != pid) return false;
+    status = WIFSIGNALED(st) ? 128 + WTERMSIG(st) : WEXITSTATUS(st);
+    return true;
+}
+
 inline ProcessResult run_process(const Launch& launch) {
     ProcessResult res;
     std::vector<std::string> argv_s{launch.binary};
@@ -199,13 +212,15 @@ struct FixtureText {
 // A directory holding an executable `dmesg` that ignores its arguments and prints a fixture file.
 // Put `path()` first on PATH (Launch::path_prefix) so that the log command finds it.
 // Given a second text, it prints that one when called with --decode, as dmesg then puts each
-// line's "FACILITY:LEVEL : " before it.
+// line's "FACILITY:LEVEL : " before it. Given a follow script, a call with --follow-new runs that
+// shell text instead (lines with pauses, then a wait or an exit); the script's $0 is the file
+// follow.sh in path().
 struct FakeDmesg {
     TempDir dir;
-    explicit FakeDmesg(const std::string& fixture_path) { install(fixture_path); }
-    explicit FakeDmesg(const FixtureText& text) {
+    explicit FakeDmesg(const std::string& fixture_path) { install(fixture_path, ""); }
+    explicit FakeDmesg(const FixtureText& text, const std::string& follow_script = "") {
         write_file(dir.file("log.txt"), text.bytes);
-        install(dir.file("log.txt"));
+        install(dir.file("log.txt"), "", follow_script);
     }
     FakeDmesg(const FixtureText& text, const FixtureText& decoded) {
         write_file(dir.file("log.txt"), text.bytes);
@@ -215,12 +230,17 @@ struct FakeDmesg {
     const std::string& path() const { return dir.path; }
 
 private:
-    void install(const std::string& fixture_path, const std::string& decoded_path = "") {
-        std::string script = dir.file("dmesg");
-        std::string decode;
+    void install(const std::string& fixture_path, const std::string& decoded_path,
+                 const std::string& follow_script = "") {
+        std::string script = dir.file("dmesg"), body = "#!/bin/sh\n";
+        if (!follow_script.empty()) {
+            write_file(dir.file("follow.sh"), follow_script);
+            body += "case \" $* \" in *\" --follow-new \"*) exec sh '" + dir.file("follow.sh") +
+                    "' ;; esac\n";
+        }
         if (!decoded_path.empty())
-            decode = "case \" $* \" in *' --decode '*) exec cat '" + decoded_path + "' ;; esac\n";
-        write_file(script, "#!/bin/sh\n" + decode + "exec cat '" + fixture_path + "'\n");
+            body += "case \" $* \" in *' --decode '*) exec cat '" + decoded_path + "' ;; esac\n";
+        write_file(script, body + "exec cat '" + fixture_path + "'\n");
         chmod(script.c_str(), 0755);
     }
 };

@@ -1,0 +1,329 @@
+// --follow through the built binary: the backlog, then exactly the new lines that pass, in order,
+// each arriving while the source is still open, from a file that grows, is truncated and is
+// replaced, from standard input and from a fake `dmesg --follow-new`; the stop signals and the
+// source's end; the errors; idle CPU.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/console/cli_cases.h"
+#include "tests/console/live_run.h"
+#include "tests/support/run_process.h"
+
+namespace {
+
+using namespace cli;
+
+support::Launch ringscan_launch(const Args& args, const std::string& path_prefix = "") {
+    support::Launch launch;
+    launch.args = args;
+    launch.unset_env = {"DISPLAY", "BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "NO_COLOR"};
+    launch.path_prefix = path_prefix;
+    return launch;
+}
+
+void append(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::app);
+    f << bytes;
+}
+
+// Long enough for the follower to have read what came before; the test asserts no time.
+void let_it_read() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Shell text for a fake follow dmesg that waits until the test has made the file `name` next to
+// it.
+std::string wait_for_file(const std::string& name) {
+    return "while [ ! -e \"$(dirname \"$0\")/" + name + "\" ]; do sleep 0.02; done\n";
+}
+
+// One change to the source and what it must add to standard output.
+struct Step {
+    const char* name;
+    std::function<void()> change;
+    std::string shows;
+};
+
+// Runs the steps in order: each one's lines must arrive before the next change is made.
+void expect_steps(live::LiveRun& run, std::string& want, const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+        step.change();
+        want += step.shows;
+        ASSERT_TRUE(run.wait_out(want)) << step.name << "\n" << run.out << "\n" << run.err;
+    }
+}
+
+TEST(ConsoleFollow, FileGrowsIsTruncatedAndReplaced) {
+    support::TempDir dir;
+    const std::string log = dir.file("app.log");
+    ASSERT_TRUE(support::write_file(log, "usb warn zero\nusb one\nusb error two\nother error\n"));
+    live::LiveRun run;
+    ASSERT_TRUE(run.start(ringscan_launch(
+        {"--file", log, "--follow", "-n", "1", "--level", "warn", "--filter", "usb"})));
+    std::string want = summary(1, 4, "usb") + shown("err", "usb error two\n");
+    ASSERT_TRUE(run.wait_out(want)) << run.out << run.err;
+    expect_steps(run, want, {
+        {"appended lines", [&] { append(log, "usb warn three\nusb quiet\nno word error\n"); },
+         shown("warn", "usb warn three\n")},
+        {"a line in two writes", [&] {
+             append(log, "usb cr");
+             let_it_read();
+             append(log, "it four\n");
+         },
+         shown("crit", "usb crit four\n")},
+        {"truncated and rewritten shorter", [&] { support::write_file(log, "usb warn five\n"); },
+         shown("warn", "usb warn five\n")},
+        {"renamed away and created anew", [&] {
+             std::rename(log.c_str(), (log + ".1").c_str());
+             support::write_file(log, "usb alert six\n");
+         },
+         shown("alert", "usb alert six\n")},
+        {"the new file grows", [&] { append(log, "skipped\nusb panic seven\n"); },
+         shown("emerg", "usb panic seven\n")},
+    });
+    run.signal_it(SIGINT);
+    EXPECT_EQ(run.finish(), 0);
+    EXPECT_EQ(run.out, want);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(ConsoleFollow, StandardInputIsReadToItsEnd) {
+    live::LiveRun run;
+    ASSERT_TRUE(run.start(ringscan_launch({"--file", "-", "-f", "--filter", "usb"}),
+                          "usb one\nnot shown\nusb warn two\n"));
+    std::string want = summary(2, 3, "usb") + shown("debug", "usb one\n") +
+                       shown("warn", "usb warn two\n");
+    ASSERT_TRUE(run.wait_out(want)) << run.out << run.err;
+    expect_steps(run, want, {
+        {"one line", [&] { run.write_in("usb error three\n"); }, shown("err", "usb error three\n")},
+        {"two lines, one passes", [&] { run.write_in("skip\nusb four\n"); },
+         shown("debug", "usb four\n")},
+        {"a line in two writes", [&] {
+             run.write_in("usb fi");
+             let_it_read();
+             run.write_in("ve\n");
+         },
+         shown("debug", "usb five\n")},
+    });
+    run.write_in("usb last without its end");
+    run.close_in();
+    EXPECT_EQ(run.finish(), 0);
+    EXPECT_EQ(run.out, want + shown("debug", "usb last without its end"));
+    EXPECT_EQ(run.err, "");
+}
+
+// The fake follow dmesg prints each line only once the test has seen the one before arrive, and
+// ends after the last: the follow ends with it.
+TEST(ConsoleFollow, DmesgFollowNewUntilItEnds) {
+    support::FakeDmesg dmesg(support::FixtureText{"[1] usb old\n[2] boot\n"},
+                             "printf '[3] usb error new\\n'\n" + wait_for_file("go1") +
+                                 "printf '[4] boot\\n[5] usb warn newer\\n'\n" +
+                                 wait_for_file("go2") + "printf '[6] usb tail'\n");
+    live::LiveRun run;
+    ASSERT_TRUE(run.start(ringscan_launch({"-f", "--filter", "usb", "-n", "1"}, dmesg.path())));
+    std::string want = summary(1, 2, "usb") + shown("debug", "[1] usb old\n");
+    expect_steps(run, want, {
+        {"the backlog and the first new line", [] {}, shown("err", "[3] usb error new\n")},
+        {"two lines, one passes", [&] { support::write_file(dmesg.dir.file("go1"), ""); },
+         shown("warn", "[5] usb warn newer\n")},
+    });
+    support::write_file(dmesg.dir.file("go2"), "");
+    EXPECT_EQ(run.finish(), 0);
+    EXPECT_EQ(run.out, want + shown("debug", "[6] usb tail"));
+    EXPECT_EQ(run.err, "");
+}
+
+// No kernel log at all: the no-log message, then what the follow dmesg brings.
+TEST(ConsoleFollow, EmptyKernelLogGoesOnWithNewLines) {
+    if (exists("/var/log/kern.log")) GTEST_SKIP() << "/var/log/kern.log exists here";
+    support::FakeDmesg dmesg(support::FixtureText{""}, "printf 'usb first warn\\n'\n");
+    support::ProcessResult r = support::run_ringscan({"-f"}, dmesg.path());
+    EXPECT_EQ(r.out, "ringscan: no kernel log available (dmesg empty and no /var/log/kern.log)\n" +
+                         shown("warn", "usb first warn\n"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+// Whether the process of `pid` has ended (gone, or a zombie nobody waited for yet).
+bool process_ended(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t paren = all.rfind(')');
+    return !stat.good() || paren == std::string::npos || all.compare(paren + 2, 1, "Z") == 0;
+}
+
+bool eventually(const std::function<bool()>& ready) {
+    for (int i = 0; i < 250 && !ready(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return ready();
+}
+
+struct StopCase {
+    const char* name;
+    int signal;
+};
+
+// Each source waiting for more, and each stop signal: status 0, the output as far as it went, and
+// the follow dmesg ended with ringscan.
+TEST(ConsoleFollow, StopSignalsEndEachSourceWithStatusZero) {
+    support::TempDir dir;
+    const std::string log = dir.file("app.log");
+    ASSERT_TRUE(support::write_file(log, "file line\n"));
+    support::FakeDmesg dmesg(support::FixtureText{"kernel line\n"},
+                             "echo $$ > \"$(dirname \"$0\")/follower.pid\"\n"
+                             "printf 'new kernel line\\n'\nexec sleep 600\n");
+    const std::string follower = dmesg.dir.file("follower.pid");
+    struct Source {
+        const char* name;
+        Args args;
+        std::string input;
+        std::string out;
+    };
+    const std::vector<Source> sources = {
+        {"file", {"--file", log, "-f"}, "", summary(1, 1) + shown("debug", "file line\n")},
+        {"standard input", {"--file", "-", "-f"}, "stdin line\n",
+         summary(1, 1) + shown("debug", "stdin line\n")},
+        {"dmesg", {"--follow"}, "",
+         summary(1, 1) + shown("debug", "kernel line\n") + shown("debug", "new kernel line\n")},
+    };
+    for (const StopCase& stop : {StopCase{"SIGINT", SIGINT}, StopCase{"SIGTERM", SIGTERM}}) {
+        for (const Source& source : sources) {
+            SCOPED_TRACE(std::string(source.name) + ", " + stop.name);
+            std::remove(follower.c_str());
+            live::LiveRun run;
+            ASSERT_TRUE(run.start(ringscan_launch(source.args, dmesg.path()), source.input));
+            ASSERT_TRUE(run.wait_out(source.out)) << run.out << run.err;
+            run.signal_it(stop.signal);
+            EXPECT_EQ(run.finish(), 0);
+            EXPECT_EQ(run.out, source.out);
+            EXPECT_EQ(run.err, "");
+            if (!exists(follower)) continue;
+            std::ifstream in(follower);
+            std::string pid;
+            in >> pid;
+            EXPECT_TRUE(eventually([&] { return process_ended(pid); })) << "dmesg still runs";
+        }
+    }
+}
+
+TEST(ConsoleFollow, OptionErrors) {
+    support::TempDir dir;
+    const std::string missing = dir.file("missing.log");
+    support::FakeDmesg dmesg(mixed_path());
+    run_table({
+        {"with --selftest", {"--follow", "--selftest"}, "",
+         "ringscan: --follow cannot be combined with --selftest\n", 2},
+        {"-f with --selftest", {"--selftest", "--file", missing, "-f"}, "",
+         "ringscan: --follow cannot be combined with --selftest\n", 2},
+        {"a path that cannot be opened", {"-f", "--file", missing}, "",
+         "ringscan: cannot open " + missing + ": No such file or directory\n", 2},
+        {"a path that cannot be read", {"--logic", "run", "--file", dir.path, "--follow"}, "",
+         "ringscan: cannot read " + dir.path + ": Is a directory\n", 2},
+        {"an option error first", {"-f", "--level", "loud"}, "", "ringscan: unknown level loud\n",
+         2},
+        {"--follow with =", {"--follow=yes"}, "", "ringscan: unknown option --follow=yes\n", 2},
+        {"-f with a value", {"-f=1"}, "", "ringscan: unknown option -f=1\n", 2},
+    }, dmesg.path());
+}
+
+// Each new line is one more JSON object, as the backlog's are.
+TEST(ConsoleFollow, JsonLinesGoOnAsTheyArrive) {
+    support::TempDir dir;
+    const std::string log = dir.file("app.log");
+    ASSERT_TRUE(support::write_file(log, "usb old warn\n"));
+    live::LiveRun run;
+    ASSERT_TRUE(run.start(ringscan_launch({"--file", log, "-f", "--json", "--filter", "usb"})));
+    const std::vector<std::pair<std::string, std::string>> lines = {
+        {"usb old warn", "warn"}, {"usb new error \x1b[1m", "err"}, {"usb newer", "debug"}};
+    ASSERT_TRUE(run.wait_for([&] { return run.out.find('\n') != std::string::npos; }, 10));
+    append(log, "no word\n" + lines[1].first + "\n");
+    append(log, lines[2].first + "\n");
+    ASSERT_TRUE(run.wait_for([&] { return std::count(run.out.begin(), run.out.end(), '\n') == 3; },
+                             10))
+        << run.out;
+    run.signal_it(SIGTERM);
+    EXPECT_EQ(run.finish(), 0);
+    std::istringstream out(run.out);
+    std::string object;
+    for (const auto& line : lines) {
+        ASSERT_TRUE(std::getline(out, object));
+        nlohmann::json j = nlohmann::json::parse(object);
+        EXPECT_EQ(j.at("text"), line.first);
+        EXPECT_EQ(j.at("level"), line.second);
+    }
+    EXPECT_FALSE(std::getline(out, object)) << object;
+    EXPECT_EQ(run.err, "");
+}
+
+// Standard output on a full disk: the backlog's summary fails at once; with --json an empty
+// backlog writes nothing, so the first followed line is what fails.
+TEST(ConsoleFollow, FailedStandardOutputEndsWithStatusOne) {
+    support::TempDir dir;
+    const std::string log = dir.file("app.log");
+    ASSERT_TRUE(support::write_file(log, ""));
+    struct WriteCase {
+        const char* name;
+        Args args;
+        std::string append;
+    };
+    const std::vector<WriteCase> cases = {{"summary line", {"--file", log, "-f"}, ""},
+                                          {"followed line", {"--file", log, "-f", "--json"},
+                                           "a new line\n"}};
+    for (const WriteCase& c : cases) {
+        support::Launch launch = ringscan_launch({"-c", "exec \"$0\" \"$@\" >/dev/full"});
+        launch.binary = "/bin/sh";
+        launch.args.push_back(RINGSCAN_BINARY);
+        launch.args.insert(launch.args.end(), c.args.begin(), c.args.end());
+        live::LiveRun run;
+        ASSERT_TRUE(run.start(launch));
+        if (!c.append.empty()) {
+            let_it_read();
+            append(log, c.append);
+        }
+        EXPECT_EQ(run.finish(), 1) << c.name;
+        EXPECT_EQ(run.err, "ringscan: write error: No space left on device\n") << c.name;
+    }
+}
+
+// Waiting on a file, on standard input and on the follow dmesg, each uses under 10 ms of CPU in
+// 5 idle seconds.
+TEST(ConsoleFollow, IdleFollowUsesNextToNoCpu) {
+    support::TempDir dir;
+    const std::string log = dir.file("app.log");
+    ASSERT_TRUE(support::write_file(log, "file line\n"));
+    support::FakeDmesg dmesg(support::FixtureText{"kernel line\n"}, "exec sleep 600\n");
+    const std::vector<Args> sources = {{"--file", log, "-f"}, {"--file", "-", "-f"}, {"-f"}};
+    std::vector<live::LiveRun> runs(sources.size());
+    for (size_t i = 0; i < sources.size(); ++i) {
+        ASSERT_TRUE(runs[i].start(ringscan_launch(sources[i], dmesg.path()), "stdin line\n"));
+        ASSERT_TRUE(runs[i].wait_for([&] { return !runs[i].out.empty(); }, 10)) << runs[i].err;
+    }
+    let_it_read();
+    std::vector<long long> before;
+    for (live::LiveRun& run : runs) before.push_back(run.cpu_ns());
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        long long used = runs[i].cpu_ns() - before[i];
+        ASSERT_GE(before[i], 0) << "no /proc/PID/schedstat";
+        EXPECT_LT(used, 10'000'000) << sources[i][0] << " " << sources[i].back() << ": " << used
+                                    << " ns";
+        runs[i].signal_it(SIGTERM);
+        EXPECT_EQ(runs[i].finish(), 0);
+    }
+}
+
+}  // namespace
