@@ -20,7 +20,7 @@ enum class FollowFrom {
 struct FollowPlan {
     bool active = false;  // set once the backlog was read for following
     FollowFrom from = FollowFrom::dmesg;
-    LogFile source;       // the open file or stream, with its unfinished last piece
+    LogFile source;  // the open file or stream, with its unfinished last piece
     int min_level = 7;
     Prio prio = Prio::keywords;
     bool has_filter = false;

@@ -11,11 +11,11 @@
 
 struct FollowPrinter {
     LogSelection sel;
-    KernelLog kept;                 // the lines kept since the last print
-    Selector selector{sel, kept};   // reads go here
+    KernelLog kept;                // the lines kept since the last print
+    Selector selector{sel, kept};  // reads go here
     OutputMode mode;
-    std::string text;               // one formatted line
-    int status = 0;                 // the exit status of a failure
+    std::string text;  // one formatted line
+    int status = 0;    // the exit status of a failure
     explicit FollowPrinter(const FollowPlan& plan);
     FollowPrinter(const FollowPrinter&) = delete;
     FollowPrinter& operator=(const FollowPrinter&) = delete;

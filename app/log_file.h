@@ -9,12 +9,12 @@
 #include "app/log_select.h"
 
 struct LogFile {
-    std::string path;     // as given; "-" is standard input
+    std::string path;  // as given; "-" is standard input
     int fd = -1;
-    PieceReader reader;   // an unfinished last piece waits here for its line end
-    uint64_t offset = 0;  // bytes read since the file was opened
-    bool regular = false; // a regular file given by path: followed as it grows, in place
-    bool ended = false;   // a stream (pipe, terminal, standard input) reached its end
+    PieceReader reader;    // an unfinished last piece waits here for its line end
+    uint64_t offset = 0;   // bytes read since the file was opened
+    bool regular = false;  // a regular file given by path: followed as it grows, in place
+    bool ended = false;    // a stream (pipe, terminal, standard input) reached its end
     // Where the cut stands between reads, carried into each Selector that reads f: the priority
     // prefix its lines carry, whether the next byte starts a line, and the prefix's level of the
     // line under way.

@@ -55,8 +55,10 @@ bool bk_watch_start(BkFileWatch&, const std::string&) { return false; }
 void bk_watch_file(BkFileWatch&, const std::string&) {}
 
 void bk_watch_wait(BkFileWatch&, int wake_fd, int timeout_ms) {
-    if (wake_fd >= 0) bk_wait_readable(wake_fd, timeout_ms);
-    else std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+    if (wake_fd >= 0)
+        bk_wait_readable(wake_fd, timeout_ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
 }
 
 void bk_watch_stop(BkFileWatch&) {}
@@ -206,10 +208,9 @@ int bk_end_reader(BkReader& r, bool output_ended) {
     if (r.pid > 0 && !output_ended) kill(-pid_t(r.pid), SIGTERM);
     if (r.fd >= 0) close(r.fd);
     int st = 0, status = -1;
-    pid_t got;
-    do
-        got = r.pid > 0 ? waitpid(pid_t(r.pid), &st, 0) : -1;
-    while (got < 0 && errno == EINTR);
+    pid_t got = -1;
+    while (r.pid > 0 && (got = waitpid(pid_t(r.pid), &st, 0)) < 0 && errno == EINTR) {
+    }
     if (got > 0) status = WIFSIGNALED(st) ? 128 + WTERMSIG(st) : WEXITSTATUS(st);
     r.fd = -1;
     r.pid = -1;
