@@ -259,7 +259,8 @@ std::vector<std::string> dmesg_decode(bool decode) {
 
 std::vector<std::vector<std::string>> dmesg_alternatives(const std::vector<std::string>& extra) {
     std::vector<std::vector<std::string>> lists = {{"--time-format=iso"}, {}};
-    for (std::vector<std::string>& args : lists) args.insert(args.end(), extra.begin(), extra.end());
+    for (std::vector<std::string>& args : lists)
+        args.insert(args.end(), extra.begin(), extra.end());
     return lists;
 }
 

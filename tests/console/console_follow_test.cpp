@@ -158,6 +158,37 @@ TEST(ConsoleFollow, EmptyKernelLogGoesOnWithNewLines) {
     EXPECT_EQ(r.status, 0);
 }
 
+// --prio kernel: the follow dmesg is asked for --decode too and its prefix is taken off; a
+// followed file's syslog "<N>" gives the level and stays in the text.
+TEST(ConsoleFollow, PrioGivesFollowedLinesTheKernelsLevel) {
+    support::FakeDmesg dmesg(support::FixtureText{"old\n"},
+                             support::FixtureText{"kern  :info  : old\n"},
+                             "case \" $* \" in *\" --decode \"*) "
+                             "printf 'kern  :warn  : quiet new\\n' ;; "
+                             "*) printf 'quiet new\\n' ;; esac\n");
+    support::ProcessResult r =
+        support::run_ringscan({"-f", "--prio", "kernel", "--level", "warn"}, dmesg.path());
+    EXPECT_EQ(r.out, summary(0, 1) + shown("warn", "quiet new\n"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+
+    support::TempDir dir;
+    const std::string log = dir.file("syslog");
+    ASSERT_TRUE(support::write_file(log, "<6>old\n"));
+    live::LiveRun run;
+    ASSERT_TRUE(
+        run.start(ringscan_launch({"--file", log, "-f", "--prio", "kernel", "--level", "warn"})));
+    std::string want = summary(0, 1);
+    ASSERT_TRUE(run.wait_out(want)) << run.out << run.err;
+    expect_steps(run, want, {
+        {"a warning by its priority", [&] { append(log, "<6>quiet\n<4>quiet too\n"); },
+         shown("warn", "<4>quiet too\n")},
+    });
+    run.signal_it(SIGINT);
+    EXPECT_EQ(run.finish(), 0);
+    EXPECT_EQ(run.out, want);
+}
+
 // Whether the process of `pid` has ended (gone, or a zombie nobody waited for yet).
 bool process_ended(const std::string& pid) {
     std::ifstream stat("/proc/" + pid + "/stat");

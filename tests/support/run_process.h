@@ -213,8 +213,8 @@ struct FixtureText {
 // Put `path()` first on PATH (Launch::path_prefix) so that the log command finds it.
 // Given a second text, it prints that one when called with --decode, as dmesg then puts each
 // line's "FACILITY:LEVEL : " before it. Given a follow script, a call with --follow-new runs that
-// shell text instead (lines with pauses, then a wait or an exit); the script's $0 is the file
-// follow.sh in path().
+// shell text instead (lines with pauses, then a wait or an exit) with the same arguments; the
+// script's $0 is the file follow.sh in path().
 struct FakeDmesg {
     TempDir dir;
     explicit FakeDmesg(const std::string& fixture_path) { install(fixture_path, ""); }
@@ -222,10 +222,11 @@ struct FakeDmesg {
         write_file(dir.file("log.txt"), text.bytes);
         install(dir.file("log.txt"), "", follow_script);
     }
-    FakeDmesg(const FixtureText& text, const FixtureText& decoded) {
+    FakeDmesg(const FixtureText& text, const FixtureText& decoded,
+              const std::string& follow_script = "") {
         write_file(dir.file("log.txt"), text.bytes);
         write_file(dir.file("decoded.txt"), decoded.bytes);
-        install(dir.file("log.txt"), dir.file("decoded.txt"));
+        install(dir.file("log.txt"), dir.file("decoded.txt"), follow_script);
     }
     const std::string& path() const { return dir.path; }
 
@@ -236,7 +237,7 @@ private:
         if (!follow_script.empty()) {
             write_file(dir.file("follow.sh"), follow_script);
             body += "case \" $* \" in *\" --follow-new \"*) exec sh '" + dir.file("follow.sh") +
-                    "' ;; esac\n";
+                    "' \"$@\" ;; esac\n";
         }
         if (!decoded_path.empty())
             body += "case \" $* \" in *' --decode '*) exec cat '" + decoded_path + "' ;; esac\n";
