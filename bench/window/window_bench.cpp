@@ -159,14 +159,17 @@ Result forty_lines() {
     return r;
 }
 
-// The view's draw alone, with its level colours or in one colour (the bench's switch): `shown` is
-// the view as the action left it, the colours of each line beside the text.
+// The view's draw alone, into the window's back buffer as draw_all draws it, with its level
+// colours or in one colour (the bench's switch): `shown` is the view as the action left it, the
+// colours of each line beside the text.
 void view_turn(Display* dpy, const std::vector<LineColour>& shown, bool level_colours,
                std::vector<double>& times) {
     g_view->line_colours = level_colours ? shown : std::vector<LineColour>{};
+    g_view->window = xf::retained_scene().pixmap;
     g_view->draw();
     XSync(dpy, False);
     time_steps(10, [] { g_view->draw(); }, times);
+    g_view->window = g_window;
 }
 
 // Median draws of the 40-line view of one form, coloured and in one colour in turns.
