@@ -15,6 +15,7 @@ using drawing::DrawingTest;
 const Srgb kBg{100, 150, 200};
 const Srgb kBorder{10, 20, 30};
 const uint32_t kBackground = 0x802020, kOther = 0x208020, kStripe = 0x3050d0;
+const int kCardX = 50, kCardY = 40;  // the card of the composite tests
 
 class Frame : public DrawingTest {
 protected:
@@ -111,15 +112,15 @@ TEST_F(Frame, KeptCompositesAreCheckedOnceAFrameAndAChangeDrawsItAgain)
             Pixmap frame = xf::frame_begin(dpy, win);
             ASSERT_NE(frame, 0u);
             if (s.stripe)
-                fill(frame, 120, 112, 40, 3, s.stripe);
+                fill(frame, 120, kCardY + 62, 40, 3, s.stripe);
             before = read_from(frame);
-            xf::fill_rounded_rect(dpy, frame, gc, drawing::style(kBg, kBorder, 6, 1), 50, 50,
-                                  250, 110);
+            xf::fill_rounded_rect(dpy, frame, gc, drawing::style(kBg, kBorder, 6, 1), kCardX,
+                                  kCardY, kCardX + 200, kCardY + 60);
         } while (!xf::frame_show(dpy, win) && passes < 3);
         EXPECT_EQ(passes, s.passes) << s.what;
         ASSERT_EQ(xf::card_cache().size(), 1u);
         const xf::CachedCard& card = xf::card_cache().begin()->second;
-        int X0 = 50 - card.margin, Y0 = 50 - card.margin;
+        int X0 = kCardX - card.margin, Y0 = kCardY - card.margin;
         support::RgbImage now = read_from(win);
         for (int y = 0; y < card.height; ++y)
             for (int x = 0; x < card.width; ++x)
