@@ -8,6 +8,7 @@
 #include "app/log_file.h"
 #include "app/output_mode.h"
 #include "app/shown_line.h"
+#include "framework/option_words.h"
 
 const char* const gui_opts[4] = {"--theme", "--geometry", "--fullscreen", "--screenshot"};
 
@@ -36,38 +37,18 @@ bool fail(Result& r, const std::string& line) {
     return false;
 }
 
-bool begins_with(const std::string& s, const std::string& prefix) {
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
-
-// True when `arg` is `name` or `name=...`; `value`/`has_value` get the text after '=' or, for
-// the bare form, the next argument (consumed by advancing i).
-bool option_with_value(const std::vector<std::string>& args, size_t& i, const std::string& name,
-                       std::string& value, bool& has_value) {
-    const std::string& arg = args[i];
-    if (begins_with(arg, name + "=")) {
-        value = arg.substr(name.size() + 1);
-        has_value = true;
-        return true;
-    }
-    if (arg != name) return false;
-    has_value = i + 1 < args.size();
-    if (has_value) value = args[++i];
-    return true;
-}
-
+// Seconds as the console command takes them: the whole text a number above 0, infinity refused.
 bool interval_value(const std::string& v, double& out) {
-    const char* begin = v.c_str();
-    char* end = nullptr;
-    double d = std::strtod(begin, &end);
-    if (end != begin + v.size() || d != d || d > 1e308 || !(d > 0)) return false;
+    bool whole = false;
+    const double d = bk_leading_number(v, whole);
+    if (!whole || d != d || d > 1e308 || !(d > 0)) return false;
     out = d;
     return true;
 }
 
 const char* gui_option_of(const std::string& arg) {
     for (const char* opt : gui_opts)
-        if (arg == opt || begins_with(arg, std::string(opt) + "=")) return opt;
+        if (bk_names_option(arg, opt)) return opt;
     return nullptr;
 }
 
@@ -81,13 +62,13 @@ bool console_precheck_logic(std::vector<std::string>& args, Result& r, ConsoleCo
         if (const char* opt = gui_option_of(args[i]))
             return fail(r, fmt("ringscan: error: console-only app: GUI option %s is not supported",
                                opt));
-        if (option_with_value(args, i, "--logging", value, has_value)) {
+        if (bk_option_with_value(args, i, "--logging", value, has_value)) {
             if (!has_value || value.empty())
                 return fail(r, "ringscan: error: --logging needs a file");
             return fail(r, "ringscan: error: --logging not supported by this app: tails/follows a "
                            "user-supplied file; output is the stream");
         }
-        if (option_with_value(args, i, "--interval", value, has_value)) {
+        if (bk_option_with_value(args, i, "--interval", value, has_value)) {
             if (!has_value)
                 return fail(r, "ringscan: error: --interval needs a value (seconds > 0)");
             if (!interval_value(value, common.interval))

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "framework/design.h"
+#include "framework/option_words.h"
 #include "framework/render_mode.h"
 #include "framework/theme.h"
 
@@ -16,9 +16,8 @@ namespace {
 constexpr int kGoOn = -1;
 
 struct Parse {
-    int argc;
-    const char* const* argv;
-    int i;  // index of the argument being examined
+    std::vector<std::string> args;  // the whole command line, the program's name first
+    size_t i;                       // index of the argument being examined
     const char* app;
     const char* version;
     const char* app_help;
@@ -41,32 +40,18 @@ const char kCommonBlock[] =
     "                         BRISK_RENDER_MODE env fallback)\n"
     "  --prerender            retained + warm caches on first frame\n";
 
-bool begins(const char* s, const char* prefix) {
-    return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
-}
-
-// The bare option, or the option followed by "=" and a value.
-bool names(const char* arg, const char* option) {
-    size_t n = std::strlen(option);
-    return std::strncmp(arg, option, n) == 0 && (arg[n] == '\0' || arg[n] == '=');
-}
-
 int report_error(const Parse& p, const std::string& message) {
     std::string usage = bk_options_usage(p.app, p.app_help, p.log_fields);
     std::fprintf(stderr, "error: %s\n%s", message.c_str(), usage.c_str());
     return 2;
 }
 
-// After "=" when the argument has one, else the next argument whatever it looks like.
-bool take_value(Parse& p, std::string& value) {
-    const char* eq = std::strchr(p.argv[p.i], '=');
-    if (eq) {
-        value = eq + 1;
-        return true;
-    }
-    if (p.i + 1 >= p.argc) return false;
-    value = p.argv[++p.i];
-    return true;
+// The value of the option `name` being examined: after "=" when the argument has one, else the
+// next argument whatever it looks like. False when the bare option is the last argument.
+bool take_value(Parse& p, const char* name, std::string& value) {
+    bool has_value = false;
+    bk_option_with_value(p.args, p.i, name, value, has_value);
+    return has_value;
 }
 
 bool choose_theme(BkOptions& out, const std::string& name) {
@@ -80,22 +65,22 @@ bool choose_theme(BkOptions& out, const std::string& name) {
 }
 
 int opt_theme(Parse& p) {
-    const char* arg = p.argv[p.i];
+    const std::string& arg = p.args[p.i];
     std::string name;
-    if (begins(arg, "--theme=")) {
-        name = arg + 8;
-    } else if (p.i + 1 >= p.argc || begins(p.argv[p.i + 1], "--")) {
+    if (bk_begins_with(arg, "--theme=")) {
+        name = arg.substr(8);
+    } else if (p.i + 1 >= p.args.size() || bk_begins_with(p.args[p.i + 1], "--")) {
         std::fputs(bk_theme_list().c_str(), stdout);
         return 1;
     } else {
-        name = p.argv[++p.i];
+        name = p.args[++p.i];
     }
     return choose_theme(p.out, name) ? kGoOn : 2;
 }
 
 int opt_geometry(Parse& p) {
     std::string value;
-    if (!take_value(p, value)) return report_error(p, "--geometry needs WxH");
+    if (!take_value(p, "--geometry", value)) return report_error(p, "--geometry needs WxH");
     int w = 0, h = 0;
     char extra = 0;
     bool ok = std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &extra) == 2 && w >= 200 &&
@@ -110,7 +95,7 @@ int opt_geometry(Parse& p) {
 
 int opt_screenshot(Parse& p) {
     std::string value;
-    if (!take_value(p, value) || value.empty())
+    if (!take_value(p, "--screenshot", value) || value.empty())
         return report_error(p, "--screenshot needs a file");
     p.out.screenshot = value;
     return kGoOn;
@@ -119,7 +104,8 @@ int opt_screenshot(Parse& p) {
 int opt_logging(Parse& p) {
     if (p.log_fields.empty()) return report_error(p, "--logging not supported by this app");
     std::string value;
-    if (!take_value(p, value) || value.empty()) return report_error(p, "--logging needs a file");
+    if (!take_value(p, "--logging", value) || value.empty())
+        return report_error(p, "--logging needs a file");
     p.out.logging = value;
     return kGoOn;
 }
@@ -129,17 +115,17 @@ int opt_interval(Parse& p) {
         return report_error(p,
                             "--interval not supported by this app (logging is N/A, see README)");
     std::string value;
-    if (!take_value(p, value)) return report_error(p, "--interval needs seconds");
-    char* end = nullptr;
-    p.out.interval = std::strtod(value.c_str(), &end);
-    if (*end != '\0' || !(p.out.interval > 0.0))
+    if (!take_value(p, "--interval", value)) return report_error(p, "--interval needs seconds");
+    bool whole = false;
+    p.out.interval = bk_leading_number(value, whole);
+    if (!whole || !(p.out.interval > 0.0))
         return report_error(p, "invalid --interval '" + value + "' (must be a number > 0)");
     return kGoOn;
 }
 
 int opt_render_mode(Parse& p) {
     std::string value;
-    if (!take_value(p, value) || value.empty())
+    if (!take_value(p, "--render-mode", value) || value.empty())
         return report_error(p, "--render-mode needs immediate|dirty|retained");
     if (value != "immediate" && value != "dirty" && value != "retained" && value != "prerender")
         return report_error(p, "invalid --render-mode '" + value +
@@ -148,26 +134,26 @@ int opt_render_mode(Parse& p) {
     return kGoOn;
 }
 
-bool is_app_option(const Parse& p, const char* arg) {
+bool is_app_option(const Parse& p, const std::string& arg) {
     for (const std::string& o : p.app_options) {
         if (o == arg) return true;
-        if (!o.empty() && o.back() == '=' && begins(arg, o.c_str())) return true;
+        if (!o.empty() && o.back() == '=' && bk_begins_with(arg, o)) return true;
     }
     return false;
 }
 
 int opt_other(Parse& p) {
-    const char* arg = p.argv[p.i];
-    if (begins(arg, "--") && !is_app_option(p, arg))
-        return report_error(p, std::string("unknown option ") + arg);
+    const std::string& arg = p.args[p.i];
+    if (bk_begins_with(arg, "--") && !is_app_option(p, arg))
+        return report_error(p, "unknown option " + arg);
     p.out.rest.push_back(arg);
     return kGoOn;
 }
 
 // One argument through the rules in their fixed order; the first that matches applies.
 int parse_one(Parse& p) {
-    const char* arg = p.argv[p.i];
-    auto is = [arg](const char* word) { return std::strcmp(arg, word) == 0; };
+    const std::string& arg = p.args[p.i];
+    auto is = [&arg](const char* word) { return arg == word; };
     if (is("--help") || is("-h")) {
         std::fputs(bk_options_usage(p.app, p.app_help, p.log_fields).c_str(), stdout);
         return 1;
@@ -176,16 +162,16 @@ int parse_one(Parse& p) {
         std::printf("%s %s\n", p.app, p.version);
         return 1;
     }
-    if (names(arg, "--theme")) return opt_theme(p);
-    if (names(arg, "--geometry")) return opt_geometry(p);
+    if (bk_names_option(arg, "--theme")) return opt_theme(p);
+    if (bk_names_option(arg, "--geometry")) return opt_geometry(p);
     if (is("--fullscreen")) return p.out.fullscreen = true, kGoOn;
-    if (names(arg, "--screenshot")) return opt_screenshot(p);
+    if (bk_names_option(arg, "--screenshot")) return opt_screenshot(p);
     if (is("--verbose")) return p.out.verbosity = 1, kGoOn;
     if (is("--quiet")) return p.out.verbosity = -1, kGoOn;
-    if (names(arg, "--logging")) return opt_logging(p);
-    if (names(arg, "--interval")) return opt_interval(p);
+    if (bk_names_option(arg, "--logging")) return opt_logging(p);
+    if (bk_names_option(arg, "--interval")) return opt_interval(p);
     if (is("--prerender")) return p.out.prerender = true, kGoOn;
-    if (names(arg, "--render-mode")) return opt_render_mode(p);
+    if (bk_names_option(arg, "--render-mode")) return opt_render_mode(p);
     return opt_other(p);
 }
 
@@ -212,10 +198,11 @@ int finish(BkOptions& out) {
 int bk_options_parse(int argc, const char* const* argv, const char* app, const char* version,
                      const char* app_help, const std::vector<std::string>& app_options,
                      const std::vector<std::string>& log_fields, BkOptions& out) {
-    Parse p{argc, argv, 1, app, version, app_help, app_options, log_fields, out};
-    for (; p.i < argc; ++p.i) {
-        if (std::strcmp(argv[p.i], "--logic") == 0) {
-            out.rest.insert(out.rest.end(), argv + p.i, argv + argc);
+    Parse p{std::vector<std::string>(argv, argv + argc), 1, app, version, app_help, app_options,
+            log_fields, out};
+    for (; p.i < p.args.size(); ++p.i) {
+        if (p.args[p.i] == "--logic") {
+            out.rest.insert(out.rest.end(), p.args.begin() + long(p.i), p.args.end());
             break;
         }
         int r = parse_one(p);
