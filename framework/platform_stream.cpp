@@ -22,6 +22,7 @@ static BkFileState state_of(const Stat& st, bool regular, unsigned long long id)
 #include <io.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -54,11 +55,16 @@ bool bk_watch_start(BkFileWatch&, const std::string&) { return false; }
 
 void bk_watch_file(BkFileWatch&, const std::string&) {}
 
+// Steps of 125 ms: a stop is seen within an eighth of a second, and the looks at the wake pipe
+// stay under 10 a second.
 void bk_watch_wait(BkFileWatch&, int wake_fd, int timeout_ms) {
-    if (wake_fd >= 0)
-        bk_wait_readable(wake_fd, timeout_ms);
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+    using clock = std::chrono::steady_clock;
+    const auto end = clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (wake_fd < 0 || !bk_input_ready(wake_fd)) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - clock::now());
+        if (left.count() <= 0) return;
+        std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(125)));
+    }
 }
 
 void bk_watch_stop(BkFileWatch&) {}
