@@ -20,6 +20,8 @@ bool colour_wanted(const ColourWhen* given) {
     ColourWhen when = given ? *given
                       : no_colour && *no_colour ? ColourWhen::never
                                                 : g_colour_default;
-    if (when == ColourWhen::automatic) return bk_is_terminal(stdout);
+    // A console that refused colour codes made plain text the default; auto follows it there.
+    if (when == ColourWhen::automatic)
+        return bk_is_terminal(stdout) && g_colour_default == ColourWhen::always;
     return when == ColourWhen::always;
 }

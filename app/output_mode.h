@@ -8,7 +8,8 @@
 enum class ColourWhen { always, never, automatic };
 
 // --color's effect when it is not given and NO_COLOR is empty. A platform whose console cannot
-// show colour codes may set it before the first command runs.
+// show colour codes sets it to never before the first command runs; --color auto then means
+// never on that console too.
 extern ColourWhen g_colour_default;
 
 // The chosen output for the shown lines.
