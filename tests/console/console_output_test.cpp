@@ -87,7 +87,9 @@ TEST(ConsoleColour, WhenAndNoColorChooseTheCodes) {
         {"NO_COLOR with --color auto on a terminal", with({"--color", "auto"}), no_color,
          Out::terminal, coloured},
     };
+    const bool terminal = terminal_available();
     for (const ColourCase& c : cases) {
+        if (c.where == Out::terminal && !terminal) continue;
         support::Launch launch = ringscan_launch(c.args, c.env, dmesg.path());
         support::ProcessResult r = c.where == Out::terminal ? run_on_terminal(launch)
                                                             : support::run_process(launch);
@@ -96,6 +98,7 @@ TEST(ConsoleColour, WhenAndNoColorChooseTheCodes) {
         EXPECT_EQ(r.err, "") << c.name;
         EXPECT_EQ(r.status, 0) << c.name;
     }
+    if (!terminal) GTEST_SKIP() << "no pseudo-terminal here: the terminal cases did not run";
 }
 
 TEST(ConsoleColour, PlainTextKeepsTheEscapeRuleAndLineEnds) {

@@ -31,6 +31,14 @@ inline int open_raw_terminal(int& master) {
     return slave;
 }
 
+// Whether this machine can open a pseudo-terminal (a chroot without /dev/pts cannot).
+inline bool terminal_available() {
+    int master = -1, slave = open_raw_terminal(master);
+    if (slave >= 0) close(slave);
+    if (master >= 0) close(master);
+    return slave >= 0;
+}
+
 // Reads the terminal until the child has closed it (EIO) or `seconds` have passed.
 inline bool read_terminal(int master, std::string& out, int seconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
