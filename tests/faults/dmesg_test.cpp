@@ -1,5 +1,5 @@
 // The console command against hostile kernel-log sources: a dmesg that writes 200 MB, one that
-// writes binary noise, and ones that end at once. Each run must finish with its specified result.
+// writes binary noise, and ones that end at once. Each run ends with its known output and status.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
