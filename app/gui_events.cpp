@@ -116,6 +116,8 @@ bool handle_event(const XEvent& ev, Atom delete_atom) {
     case Expose: on_expose(ev.xexpose); break;
     case SelectionRequest:
     case SelectionClear:
+    case PropertyNotify:
+    case DestroyNotify:
         if (handle_selection_event(ev)) draw_all();
         break;
     case ClientMessage:

@@ -2,14 +2,12 @@
 
 #include <string>
 
+#include "app/gui_selection_incr.h"
 #include "app/gui_state.h"
+#include "framework/x_errors.h"
 #include "widgets/text_view.h"
 
 namespace {
-
-// The core protocol's largest request (262140 bytes) less ChangeProperty's 24-byte header. Larger
-// texts would need the INCR protocol, which this owner does not speak: they are refused.
-constexpr size_t kMaxPropertyBytes = 262140 - 24;
 
 struct Atoms {
     Atom primary, clipboard, targets, utf8_string, string, atom;
@@ -54,8 +52,8 @@ const Held* held_for(const XSelectionRequestEvent& req) {
     return h;
 }
 
-// Writes the target list or the text into the requestor's property; false for a target that
-// this owner does not convert.
+// Writes the target list or the text into the requestor's property, a text larger than one
+// property in pieces; false for a target that this owner does not convert.
 bool convert(const XSelectionRequestEvent& req, Atom property, const std::string& text) {
     const Atoms& a = atoms();
     if (req.target == a.targets) {
@@ -66,7 +64,8 @@ bool convert(const XSelectionRequestEvent& req, Atom property, const std::string
     }
     // The view holds only tab, line feed and 0x20 to 0x7E, the same bytes in UTF-8 and Latin-1.
     if (req.target != a.utf8_string && req.target != a.string) return false;
-    if (text.size() > kMaxPropertyBytes) return false;
+    if (text.size() > max_selection_piece())
+        return start_incr_transfer(req, property, req.target, text);
     XChangeProperty(g_display, req.requestor, property, req.target, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
     return true;
@@ -84,10 +83,13 @@ void answer(const XSelectionRequestEvent& req) {
     n.property = None;
     // A requestor that names no property is an obsolete client: the target's atom serves.
     Atom property = req.property != None ? req.property : req.target;
+    // The requestor may be gone by now (killed while it waited): its BadWindow is not ours.
+    bk_watch_window(req.requestor);
     const Held* h = held_for(req);
     if (h && convert(req, property, h->text)) n.property = property;
     XSendEvent(g_display, req.requestor, False, NoEventMask, &reply);
-    XFlush(g_display);
+    XSync(g_display, False);
+    bk_unwatch_window(req.requestor);
 }
 
 // Another client took the selection. A clear that arrives after we took it back is stale.
@@ -123,6 +125,7 @@ bool copy_view_selection(Time time) {
 }
 
 bool handle_selection_event(const XEvent& ev) {
+    if (ev.type == PropertyNotify || ev.type == DestroyNotify) on_incr_event(ev);
     if (ev.type == SelectionRequest) answer(ev.xselectionrequest);
     return ev.type == SelectionClear && give_up(ev.xselectionclear);
 }

@@ -1,8 +1,9 @@
 // The view's selected text offered to other programs, as the ICCCM asks of a selection owner:
 // PRIMARY while text is selected, CLIPBOARD after Ctrl+C. Requests for TARGETS, UTF8_STRING and
-// STRING are answered, any other target is refused with property None, and a SelectionClear gives
-// the selection up (a lost PRIMARY also drops the view's highlight). Ownership is taken with the
-// time of the event that asked for it, never CurrentTime.
+// STRING are answered (a text larger than one property in pieces, as INCR), any other target is
+// refused with property None, and a SelectionClear gives the selection up (a lost PRIMARY also
+// drops the view's highlight). Ownership is taken with the time of the event that asked for it,
+// never CurrentTime.
 #pragma once
 
 #include "framework/bk_xlib.h"
@@ -17,5 +18,6 @@ bool is_copy_key(KeySym keysym, unsigned state);
 // Puts the view's selected text on CLIPBOARD; false when nothing is selected.
 bool copy_view_selection(Time time);
 
-// SelectionRequest and SelectionClear; true when the window must be redrawn.
+// SelectionRequest and SelectionClear, and the requestors' PropertyNotify and DestroyNotify of
+// a transfer in pieces; true when the window must be redrawn.
 bool handle_selection_event(const XEvent& ev);

@@ -490,6 +490,10 @@ typedef struct {
   int state;
 } XPropertyEvent;
 
+// XPropertyEvent's state.
+#define PropertyNewValue 0
+#define PropertyDelete 1
+
 typedef struct {
   int type;
   unsigned long serial;
