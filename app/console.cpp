@@ -26,7 +26,7 @@ struct AppOptions {
     bool colour_given = false;
     ColourWhen colour = ColourWhen::always;
     bool json = false;
-    const std::string* file = nullptr;    // --file's PATH, in the argument list; null: kernel log
+    const std::string* file = nullptr;  // --file's PATH, in the argument list; null: kernel log
     Prio prio = Prio::keywords;
     bool follow = false;
 };
@@ -65,8 +65,9 @@ bool console_precheck_logic(std::vector<std::string>& args, Result& r, ConsoleCo
         if (bk_option_with_value(args, i, "--logging", value, has_value)) {
             if (!has_value || value.empty())
                 return fail(r, "ringscan: error: --logging needs a file");
-            return fail(r, "ringscan: error: --logging not supported by this app: tails/follows a "
-                           "user-supplied file; output is the stream");
+            return fail(r,
+                        "ringscan: error: --logging not supported by this app: tails/follows a "
+                        "user-supplied file; output is the stream");
         }
         if (bk_option_with_value(args, i, "--interval", value, has_value)) {
             if (!has_value)
@@ -137,8 +138,7 @@ bool takes_value(const std::string& a) {
 }
 
 // One option of takes_value with its value; false, with the error in `r`, for a bad value.
-bool take_value(const std::string& option, const std::string& value, AppOptions& app,
-                Result& r) {
+bool take_value(const std::string& option, const std::string& value, AppOptions& app, Result& r) {
     if (option == "--filter") {
         app.filter = &value;
     } else if (option == "--level") {
@@ -192,8 +192,8 @@ void say(const OutputMode& mode, const std::string& line, Result& r) {
 }
 
 // The kernel log or --file's PATH; with `follow`, its backlog, the source kept open in the plan.
-bool read_source(const AppOptions& app, const LogSelection& sel, KernelLog& log,
-                 FollowPlan* follow, std::string& error) {
+bool read_source(const AppOptions& app, const LogSelection& sel, KernelLog& log, FollowPlan* follow,
+                 std::string& error) {
     if (follow) return follow_read_backlog(*follow, app.file, sel, log, error);
     if (app.file) return read_log_file(*app.file, sel, log, error);
     read_kernel_log(sel, log);

@@ -75,12 +75,9 @@ bool follow_read_backlog(FollowPlan& plan, const std::string* path, const LogSel
 int follow_run(FollowPlan& plan) {
     FollowPrinter printer(plan);
     int status = 0;
-    if (plan.from == FollowFrom::dmesg)
-        status = follow_dmesg(printer);
-    else if (plan.from == FollowFrom::file)
-        status = follow_file(plan.source, printer);
-    else if (!plan.source.ended)
-        status = follow_stream(plan.source, printer);
+    if (plan.from == FollowFrom::dmesg) status = follow_dmesg(printer);
+    else if (plan.from == FollowFrom::file) status = follow_file(plan.source, printer);
+    else if (!plan.source.ended) status = follow_stream(plan.source, printer);
     log_file_close(plan.source);
     return status;
 }

@@ -47,10 +47,8 @@ void show_result(const Result& result, const std::string& status) {
     for (const auto& e : result.errors) view += sanitize_display(e) + "\n";
     show_in_view(view);
     set_label(*g_status_label, sanitize_display(status));
-    if (result.errors.empty())
-        set_summary(result.output);
-    else
-        set_label(*g_summary_label, sanitize_display(result.errors.back()));
+    if (result.errors.empty()) set_summary(result.output);
+    else set_label(*g_summary_label, sanitize_display(result.errors.back()));
 }
 
 void show_mock(const char* status) {

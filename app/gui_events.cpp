@@ -120,8 +120,7 @@ bool handle_event(const XEvent& ev, Atom delete_atom) {
     case DestroyNotify:
         if (handle_selection_event(ev)) draw_all();
         break;
-    case ClientMessage:
-        return static_cast<Atom>(ev.xclient.data.l[0]) != delete_atom;
+    case ClientMessage: return static_cast<Atom>(ev.xclient.data.l[0]) != delete_atom;
     default: break;
     }
     return true;
@@ -129,7 +128,6 @@ bool handle_event(const XEvent& ev, Atom delete_atom) {
 
 void run_event_loop(Atom delete_atom) {
     XEvent ev;
-    do
-        XNextEvent(g_display, &ev);
+    do XNextEvent(g_display, &ev);
     while (handle_event(ev, delete_atom));
 }

@@ -12,8 +12,8 @@ namespace {
 // Every widget that can show the focus, in the order of the event loop.
 std::array<GtkWidget*, 7> focusables() {
     const WindowForm& f = g_form;
-    return {f.entries[0], f.entries[1], f.entries[2], f.buttons[0], f.buttons[1], f.buttons[2],
-            f.view};
+    return {f.entries[0], f.entries[1], f.entries[2], f.buttons[0],
+            f.buttons[1], f.buttons[2], f.view};
 }
 
 void show_focus_only(const GtkWidget* owner) {

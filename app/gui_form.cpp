@@ -18,9 +18,11 @@ constexpr int kBorderWidth = 1;
 
 // The rows' captions and hints, and the buttons' captions, in form order.
 constexpr const char* kRowLabels[kFormRows] = {"Lines (-n):", "Filter:", "Level:"};
+// clang-format off
 constexpr const char* kRowHints[kFormRows] = {
     "last N lines, 0 to 500 (empty = 20)", "only lines containing this word (empty = all)",
     "emerg alert crit err warn notice info debug (empty = all)"};
+// clang-format on
 constexpr const char* kButtonCaptions[kFormButtons] = {"Show log", "Run selftest",
                                                        "Show example data"};
 static_assert(kFormLayout.row_labels.size() == kFormRows, "a box for every row label");
@@ -28,9 +30,18 @@ static_assert(kFormLayout.entries.size() == kFormRows, "a box for every entry");
 static_assert(kFormLayout.buttons.size() == kFormButtons, "a box for every button");
 
 // Every action is followed by a full redraw.
-void on_show() { show_log(); draw_all(); }
-void on_selftest() { run_selftest(); draw_all(); }
-void on_mock() { show_mock("mock data"); draw_all(); }
+void on_show() {
+    show_log();
+    draw_all();
+}
+void on_selftest() {
+    run_selftest();
+    draw_all();
+}
+void on_mock() {
+    show_mock("mock data");
+    draw_all();
+}
 
 }  // namespace
 
@@ -40,8 +51,8 @@ void register_styles(SStyle_Manager& styles) {
                             srgb_of(g_theme->fg), srgb_of(g_theme->fg), kRadius, kBorderWidth,
                             kFont);
     else
-        styles.add_style_ex("default", {225, 225, 225}, {120, 120, 120}, {60, 60, 60},
-                            {20, 20, 20}, kRadius, kBorderWidth, kFont);
+        styles.add_style_ex("default", {225, 225, 225}, {120, 120, 120}, {60, 60, 60}, {20, 20, 20},
+                            kRadius, kBorderWidth, kFont);
     styles.add_style_ex("dark", {45, 45, 48}, {20, 20, 22}, {200, 200, 200}, {240, 240, 240},
                         kRadius, kBorderWidth, kFont);
     styles.set_current("default");

@@ -23,8 +23,8 @@ namespace {
 constexpr const char* kTitle = "ringscan - util_boxgui";
 constexpr int kDefaultWidth = 760;
 constexpr int kDefaultHeight = 560;
-constexpr long kEventMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | ExposureMask | StructureNotifyMask;
+constexpr long kEventMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            ExposureMask | StructureNotifyMask;
 
 struct Geometry {
     int x, y;

@@ -14,10 +14,12 @@ struct Atoms {
 };
 
 const Atoms& atoms() {
+    // clang-format off
     static const Atoms a = {
         XInternAtom(g_display, "PRIMARY", False),     XInternAtom(g_display, "CLIPBOARD", False),
         XInternAtom(g_display, "TARGETS", False),     XInternAtom(g_display, "UTF8_STRING", False),
         XInternAtom(g_display, "STRING", False),      XInternAtom(g_display, "ATOM", False)};
+    // clang-format on
     return a;
 }
 

@@ -33,7 +33,7 @@ GtkEntry*& g_focused_entry = g_form.focused_entry;
 
 std::array<GtkWidget*, 12> form_widgets() {
     const WindowForm& f = g_form;
-    return {f.row_labels[0], f.row_labels[1], f.row_labels[2], f.entries[0], f.entries[1],
-            f.entries[2],    f.buttons[0],    f.buttons[1],    f.buttons[2], f.status,
-            f.view,          f.summary};
+    return {f.row_labels[0], f.row_labels[1], f.row_labels[2], f.entries[0],
+            f.entries[1],    f.entries[2],    f.buttons[0],    f.buttons[1],
+            f.buttons[2],    f.status,        f.view,          f.summary};
 }

@@ -27,8 +27,8 @@ void set_text(Display* display, Window window, const char* name, const char* typ
 // Format-32 properties travel as C longs, whatever the size of a long.
 void set_longs(Display* display, Window window, const char* name, const char* type,
                const unsigned long* values, int count) {
-    XChangeProperty(display, window, atom(display, name), atom(display, type), 32,
-                    PropModeReplace, bytes(values), count);
+    XChangeProperty(display, window, atom(display, name), atom(display, type), 32, PropModeReplace,
+                    bytes(values), count);
 }
 
 void set_class(Display* display, Window window) {
@@ -71,8 +71,7 @@ bool wm_supports_fullscreen(Display* display, Window root) {
     unsigned char* data = nullptr;
     if (wanted == None ||
         XGetWindowProperty(display, root, atom(display, "_NET_SUPPORTED"), 0, 65536, False,
-                           atom(display, "ATOM"), &type, &format, &count, &left,
-                           &data) != Success)
+                           atom(display, "ATOM"), &type, &format, &count, &left, &data) != Success)
         return false;
     bool found = false;
     const unsigned long* atoms = reinterpret_cast<const unsigned long*>(data);

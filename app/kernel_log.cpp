@@ -18,10 +18,10 @@
 namespace {
 
 constexpr const char* kKernLog = "/var/log/kern.log";
-constexpr size_t kPieceMax = 2047;   // what a 2048-byte fgets buffer holds
+constexpr size_t kPieceMax = 2047;  // what a 2048-byte fgets buffer holds
 constexpr size_t kReadSize = 256 * 1024;
 constexpr size_t kReadStep = 128 * 1024;
-constexpr size_t kReadPad = 64;      // readable slack after the data for 16- and 32-byte loads
+constexpr size_t kReadPad = 64;  // readable slack after the data for 16- and 32-byte loads
 
 // Length of the next piece at p (avail bytes there), as fgets with a 2048-byte buffer would cut
 // it; 0 when more input is needed first.
@@ -63,9 +63,9 @@ struct WordScan {
     bool at_eof;
     const uint8_t* word;
     size_t m;
-    size_t start = 0;                  // start of the current piece
-    size_t match_end = SIZE_MAX;       // end of the first match that starts in the current piece
-    bool stalled = false;              // a line's prefix runs past the data read so far
+    size_t start = 0;             // start of the current piece
+    size_t match_end = SIZE_MAX;  // end of the first match that starts in the current piece
+    bool stalled = false;         // a line's prefix runs past the data read so far
 
     void emit(size_t end) {
         ++sel.log.total;
@@ -93,8 +93,7 @@ struct WordScan {
         if (stalled || q < start) return;  // a match inside a taken-off prefix does not count
         cut_long(q);
         if (match_end != SIZE_MAX || q + m > have) return;
-        if (word_at(reinterpret_cast<const uint8_t*>(buf) + q, word, m))
-            match_end = q + m;
+        if (word_at(reinterpret_cast<const uint8_t*>(buf) + q, word, m)) match_end = q + m;
     }
     void line_end(size_t q) {
         if (stalled) return;
@@ -155,7 +154,7 @@ size_t take_buffer(const char* buf, size_t have, bool at_eof, Selector& sel) {
 #if defined(__SSE2__)
     if (sel.has_word() && !std::memchr(buf, 0, have)) {
         const std::string& word = *sel.sel.filter;
-        WordScan scan{sel, buf, have, at_eof, reinterpret_cast<const uint8_t*>(word.data()),
+        WordScan scan{sel,        buf, have, at_eof, reinterpret_cast<const uint8_t*>(word.data()),
                       word.size()};
         return scan.run();
     }
@@ -271,9 +270,10 @@ void read_kernel_log(const LogSelection& sel, KernelLog& log, LogFile* kept) {
     int status = read_dmesg(selector, decode);
     // dmesg's own reason was discarded; a refused kernel buffer must not pass for an empty one.
     if (log.total == 0 && status != 0)
-        log.errors.push_back(fmt("ringscan: dmesg failed with status %d; reading the kernel "
-                                 "log may need root or CAP_SYSLOG",
-                                 status));
+        log.errors.push_back(
+            fmt("ringscan: dmesg failed with status %d; reading the kernel "
+                "log may need root or CAP_SYSLOG",
+                status));
     if (log.total == 0) {
         selector.prefix = LinePrefix::none;  // the file carries no priority
         read_kern_log_file(selector, kept);

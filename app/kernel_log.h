@@ -49,10 +49,10 @@ struct KeptLines {
 
 // The outcome of reading and selecting.
 struct KernelLog {
-    size_t total = 0;             // every piece read, before any filtering
-    size_t kept = 0;              // pieces that passed the level and word filters
-    std::vector<LogLine> shown;   // the last min(tail, kept) kept pieces, oldest first
-    KeptLines store;              // owns the text that `shown` points into
+    size_t total = 0;                 // every piece read, before any filtering
+    size_t kept = 0;                  // pieces that passed the level and word filters
+    std::vector<LogLine> shown;       // the last min(tail, kept) kept pieces, oldest first
+    KeptLines store;                  // owns the text that `shown` points into
     std::vector<std::string> errors;  // why the log may be missing, as full messages
 };
 

@@ -31,8 +31,7 @@ int padded_prefix_rank(const char* p);
 // read_line_prefix, with the hot case first: nearly every line of dmesg --decode is padded.
 inline long read_line_prefix_fast(LinePrefix kind, const char* p, size_t avail, bool at_eof,
                                   int& rank) {
-    if (kind == LinePrefix::decoded && avail >= 15 && p[6] == ':' && p[13] == ':' &&
-        p[14] == ' ') {
+    if (kind == LinePrefix::decoded && avail >= 15 && p[6] == ':' && p[13] == ':' && p[14] == ' ') {
         rank = padded_prefix_rank(p);
         if (rank >= 0) return 15;
     }

@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
         "app options: --filter --level --file --follow --color --json --prio --logic --selftest "
         "(common options come first; --logic ... is verbatim)",
         {"--filter", "--filter=", "--level", "--level=", "--logic", "--logic=", "--selftest",
-         "--selftest=", "--file", "--file=", "--follow", "--follow=", "--color", "--color=",
-         "--json", "--json=", "--prio", "--prio="},
+         "--selftest=", "--file", "--file=", "--follow", "--follow=", "--color",
+         "--color=", "--json", "--json=", "--prio", "--prio="},
         ringscan_service().fields, g_opts);
     if (parsed == 1) return console_status(0);
     if (parsed == 2) return 2;

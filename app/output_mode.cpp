@@ -17,7 +17,7 @@ bool colour_when_of(const std::string& word, ColourWhen& when) {
 
 bool colour_wanted(const ColourWhen* given) {
     const char* no_colour = std::getenv("NO_COLOR");
-    ColourWhen when = given ? *given
+    ColourWhen when = given                     ? *given
                       : no_colour && *no_colour ? ColourWhen::never
                                                 : g_colour_default;
     // A console that refused colour codes made plain text the default; auto follows it there.

@@ -100,8 +100,8 @@ bool has_keyword_upto(const uint8_t* s, size_t n, int ceiling) {
     for (size_t i = 0; i <= last; i += 16) {
         // A byte that lower-cases to a letter c has b | 0x20 == c: the hits are a superset.
         __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), fold);
-        __m128i b =
-            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 1)), fold);
+        __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 1)),
+                                 fold);
         __m128i hit = _mm_setzero_si128();
         for (int k = 0; k < count; ++k)
             hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(a, pairs.first[k]),

@@ -33,10 +33,8 @@ struct Collector {
         if (px < area.left || py < area.top || px >= area.right || py >= area.bottom) return;
         double offset = std::fmod(e.angle_of(px, py) - from, 360.0);
         if (offset < 0) offset += 360.0;
-        if (is_start)
-            offset = 0.0;  // the start pixel counts even when rounding moved it back
-        else if (offset > extent)
-            return;
+        if (is_start) offset = 0.0;  // the start pixel counts even when rounding moved it back
+        else if (offset > extent) return;
         along.push_back({offset, POINT{LONG(px), LONG(py)}});
     }
 };

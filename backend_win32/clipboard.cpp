@@ -96,13 +96,11 @@ bool put_on_clipboard(HWND hwnd, const std::wstring& text) {
 
 bool clipboard_take_text(Window w, Atom property, int format, const unsigned char* data,
                          int count) {
-    if (property != XInternAtom(g_display, kBridgeProperty, True) || property == None)
-        return false;
+    if (property != XInternAtom(g_display, kBridgeProperty, True) || property == None) return false;
     Owner& o = owners()[clipboard_atom()];
     if (o.window != w) return true;  // a late answer for an ownership given up since
     DrawableImpl* d = drawable_at(uint32_t(w));
-    if (format == 8 && d && d->hwnd && data &&
-        put_on_clipboard(d->hwnd, windows_text(data, count)))
+    if (format == 8 && d && d->hwnd && data && put_on_clipboard(d->hwnd, windows_text(data, count)))
         return true;
     // The text could not reach the clipboard: the ownership ends, as when another program copies.
     enqueue_clear(o.window, clipboard_atom(), GetTickCount());

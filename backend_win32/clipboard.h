@@ -11,8 +11,7 @@ namespace bkw {
 // The owner's answer to the backend's own request for the clipboard text: puts it on the
 // clipboard as CF_UNICODETEXT. False when `property` is not that request's, so the caller treats
 // the property as any other.
-bool clipboard_take_text(Window w, Atom property, int format, const unsigned char* data,
-                         int count);
+bool clipboard_take_text(Window w, Atom property, int format, const unsigned char* data, int count);
 
 // WM_DESTROYCLIPBOARD: another program emptied the clipboard, so its owner window loses
 // CLIPBOARD (a SelectionClear), unless the backend emptied it itself to put new text there.

@@ -115,8 +115,7 @@ int XUnlockDisplay(Display*) {
     return 0;
 }
 
-Bool XQueryExtension(Display*, const char*, int* major_opcode, int* first_event,
-                     int* first_error) {
+Bool XQueryExtension(Display*, const char*, int* major_opcode, int* first_event, int* first_error) {
     if (major_opcode) *major_opcode = 0;
     if (first_event) *first_event = 0;
     if (first_error) *first_error = 0;

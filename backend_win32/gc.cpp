@@ -117,10 +117,8 @@ int XSetClipRectangles(Display*, GC gc, int x, int y, XRectangle* rectangles, in
     gc->clip_mask = 0;
     gc->clip_x_origin = x;
     gc->clip_y_origin = y;
-    if (rectangles && n > 0)
-        gc->clip_rects.assign(rectangles, rectangles + n);
-    else
-        gc->clip_rects.clear();
+    if (rectangles && n > 0) gc->clip_rects.assign(rectangles, rectangles + n);
+    else gc->clip_rects.clear();
     gc->use_clip_rects = true;
     return 1;
 }

@@ -87,8 +87,8 @@ static void write_direct(DrawableImpl& d, XImage* image, int src_x, int src_y, i
     Overlap o = overlap(d, dest_x, dest_y, width, height);
     for (int64_t dy = o.y0; !o.empty() && dy < o.y1; ++dy)
         for (int64_t dx = o.x0; dx < o.x1; ++dx)
-            d.pixels[dy * d.width + dx] =
-                source_pixel(image, src_x + (dx - dest_x), src_y + (dy - dest_y));
+            d.pixels[dy * d.width + dx] = source_pixel(image, src_x + (dx - dest_x),
+                                                       src_y + (dy - dest_y));
 }
 
 // Goes through a temporary back buffer and BitBlt so that GDI applies the GC's clip region. The
@@ -117,8 +117,7 @@ using namespace bkw;
 extern "C" {
 
 XImage* XCreateImage(Display*, Visual*, unsigned int depth, int format, int offset, char* data,
-                     unsigned int width, unsigned int height, int bitmap_pad,
-                     int bytes_per_line) {
+                     unsigned int width, unsigned int height, int bitmap_pad, int bytes_per_line) {
     int64_t row, total;
     if (!image_bytes(width, height, depth < 2 ? 1 : 32, row, total) || bytes_per_line < 0)
         return nullptr;
@@ -188,4 +187,3 @@ int XPutImage(Display*, Drawable d, GC gc, XImage* image, int src_x, int src_y, 
 }
 
 }  // extern "C"
-

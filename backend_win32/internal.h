@@ -150,8 +150,8 @@ bool arc_points(int x, int y, int width, int height, int angle1, int angle2, POI
 
 // The pixels of a one-pixel-wide X arc of less than a turn that lie inside area, in order from
 // the start (the lower angle for a negative extent); the start pixel is always among them.
-std::vector<POINT> arc_pixels(int x, int y, unsigned width, unsigned height, int angle1,
-                              int angle2, const RECT& area);
+std::vector<POINT> arc_pixels(int x, int y, unsigned width, unsigned height, int angle1, int angle2,
+                              const RECT& area);
 
 // Points of XDrawLines and XFillPolygon made absolute (CoordModePrevious: each point after the
 // first is relative to the one before).

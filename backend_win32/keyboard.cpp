@@ -127,6 +127,7 @@ extern "C" KeySym XLookupKeysym(XKeyEvent* event, int) {
 }
 
 extern "C" char* XKeysymToString(KeySym keysym) {
+    // clang-format off
     static const struct {
         KeySym keysym;
         const char* name;
@@ -136,6 +137,7 @@ extern "C" char* XKeysymToString(KeySym keysym) {
         {XK_Down, "Down"}, {XK_Page_Up, "Page_Up"}, {XK_Page_Down, "Page_Down"}, {XK_End, "End"},
         {XK_Insert, "Insert"}, {XK_Delete, "Delete"},
     };
+    // clang-format on
     thread_local std::string buf;
     if (keysym >= 32 && keysym <= 126) {
         buf.assign(1, static_cast<char>(keysym));
@@ -152,6 +154,7 @@ extern "C" char* XKeysymToString(KeySym keysym) {
 }
 
 extern "C" KeySym XStringToKeysym(const char* string) {
+    // clang-format off
     static const struct {
         const char* name;
         KeySym keysym;
@@ -161,6 +164,7 @@ extern "C" KeySym XStringToKeysym(const char* string) {
         {"Right", XK_Right}, {"Down", XK_Down}, {"Page_Up", XK_Page_Up},
         {"Page_Down", XK_Page_Down}, {"End", XK_End}, {"Insert", XK_Insert}, {"space", XK_space},
     };
+    // clang-format on
     if (!string || !*string) return NoSymbol;
     if (!string[1]) return static_cast<unsigned char>(string[0]);
     for (const auto& row : names)

@@ -33,9 +33,7 @@ POINT lparam_point(LPARAM lparam) {
 
 // The id stored in the window, and its record when the id is valid (null before the id is set,
 // which is the case for messages sent while CreateWindowExW runs).
-Window window_id(HWND hwnd) {
-    return static_cast<Window>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-}
+Window window_id(HWND hwnd) { return static_cast<Window>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
 
 XEvent pointer_event(int type, Window w, POINT client) {
     XEvent e{};

@@ -119,9 +119,8 @@ Status XGetWindowAttributes(Display* display, Window w, XWindowAttributes* attri
     return 1;
 }
 
-Status XGetGeometry(Display*, Drawable drawable, Window* root, int* x, int* y,
-                    unsigned int* width, unsigned int* height, unsigned int* border_width,
-                    unsigned int* depth) {
+Status XGetGeometry(Display*, Drawable drawable, Window* root, int* x, int* y, unsigned int* width,
+                    unsigned int* height, unsigned int* border_width, unsigned int* depth) {
     Lock lock(g_mu);
     DrawableImpl* d = drawable_at(drawable);
     if (!d) return 0;

@@ -42,7 +42,8 @@ static std::vector<IconImage> icon_images(const unsigned long* v, int count) {
     std::vector<IconImage> images;
     for (int at = 0; at + 2 <= count;) {
         unsigned long w = v[at], h = v[at + 1];
-        if (w == 0 || w != h || w > 256 || w * h > static_cast<unsigned long>(count - at - 2)) break;
+        if (w == 0 || w != h || w > 256 || w * h > static_cast<unsigned long>(count - at - 2))
+            break;
         images.push_back(IconImage{int(w), v + at + 2});
         at += 2 + int(w * h);
     }
@@ -131,8 +132,9 @@ int XChangeProperty(Display*, Window w, Atom property, Atom, int format, int,
     if (!d || !d->hwnd || !data || count <= 0) return 1;
     std::string name = atom_name(property);
     if (name == "_NET_WM_NAME" && format == 8)
-        SetWindowTextW(d->hwnd, widen(std::string(reinterpret_cast<const char*>(data),
-                                                   size_t(count)).c_str()).c_str());
+        SetWindowTextW(
+            d->hwnd,
+            widen(std::string(reinterpret_cast<const char*>(data), size_t(count)).c_str()).c_str());
     else if (name == "_NET_WM_ICON" && format == 32)
         set_icons(*d, reinterpret_cast<const unsigned long*>(data), count);
     return 1;

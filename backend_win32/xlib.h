@@ -374,9 +374,8 @@ int XGetWindowProperty(Display* display, Window w, Atom property, long offset, l
                        Bool remove, Atom requested_type, Atom* actual_type, int* actual_format,
                        unsigned long* count, unsigned long* bytes_after, unsigned char** data);
 Status XGetWindowAttributes(Display* display, Window w, XWindowAttributes* attributes);
-Status XGetGeometry(Display* display, Drawable d, Window* root, int* x, int* y,
-                    unsigned int* width, unsigned int* height, unsigned int* border_width,
-                    unsigned int* depth);
+Status XGetGeometry(Display* display, Drawable d, Window* root, int* x, int* y, unsigned int* width,
+                    unsigned int* height, unsigned int* border_width, unsigned int* depth);
 int XClearWindow(Display* display, Window w);
 int XClearArea(Display* display, Window w, int x, int y, unsigned int width, unsigned int height,
                Bool exposures);
@@ -437,8 +436,8 @@ unsigned long XGetPixel(XImage* image, int x, int y);
 int XPutPixel(XImage* image, int x, int y, unsigned long pixel);
 XImage* XGetImage(Display* display, Drawable d, int x, int y, unsigned int width,
                   unsigned int height, unsigned long plane_mask, int format);
-int XPutImage(Display* display, Drawable d, GC gc, XImage* image, int src_x, int src_y,
-              int dest_x, int dest_y, unsigned int width, unsigned int height);
+int XPutImage(Display* display, Drawable d, GC gc, XImage* image, int src_x, int src_y, int dest_x,
+              int dest_y, unsigned int width, unsigned int height);
 
 // Colours.
 Status XAllocColor(Display* display, Colormap colormap, XColor* color);
@@ -448,8 +447,7 @@ int XQueryColor(Display* display, Colormap colormap, XColor* color);
 XFontStruct* XLoadQueryFont(Display* display, const char* name);
 int XFreeFont(Display* display, XFontStruct* font);
 int XTextWidth(XFontStruct* font, const char* string, int count);
-int XDrawString(Display* display, Drawable d, GC gc, int x, int y, const char* string,
-                int length);
+int XDrawString(Display* display, Drawable d, GC gc, int x, int y, const char* string, int length);
 int XDrawImageString(Display* display, Drawable d, GC gc, int x, int y, const char* string,
                      int length);
 

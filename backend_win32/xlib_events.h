@@ -301,193 +301,193 @@ typedef struct _XDisplay Display;
 // Event records. Fields typed Bool in Xlib are int here: the same type, without depending on
 // whether xlib.h spells Bool as a macro or a typedef.
 typedef struct {
-  int type;
-  unsigned long serial;
-  int send_event;
-  Display* display;
-  Window window;
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    Window window;
 } XAnyEvent;
 
 typedef struct {
-  int type;
-  unsigned long serial;
-  int send_event;
-  Display* display;
-  Window window;
-  Window root;
-  Window subwindow;
-  Time time;
-  int x, y;
-  int x_root, y_root;
-  unsigned int state;
-  unsigned int keycode;
-  int same_screen;
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    Window window;
+    Window root;
+    Window subwindow;
+    Time time;
+    int x, y;
+    int x_root, y_root;
+    unsigned int state;
+    unsigned int keycode;
+    int same_screen;
 } XKeyEvent;
 typedef XKeyEvent XKeyPressedEvent;
 typedef XKeyEvent XKeyReleasedEvent;
 
 typedef struct {
-  int type;
-  unsigned long serial;
-  int send_event;
-  Display* display;
-  Window window;
-  Window root;
-  Window subwindow;
-  Time time;
-  int x, y;
-  int x_root, y_root;
-  unsigned int state;
-  unsigned int button;
-  int same_screen;
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    Window window;
+    Window root;
+    Window subwindow;
+    Time time;
+    int x, y;
+    int x_root, y_root;
+    unsigned int state;
+    unsigned int button;
+    int same_screen;
 } XButtonEvent;
 typedef XButtonEvent XButtonPressedEvent;
 typedef XButtonEvent XButtonReleasedEvent;
 
 typedef struct {
-  int type;
-  unsigned long serial;
-  int send_event;
-  Display* display;
-  Window window;
-  Window root;
-  Window subwindow;
-  Time time;
-  int x, y;
-  int x_root, y_root;
-  unsigned int state;
-  char is_hint;
-  int same_screen;
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    Window window;
+    Window root;
+    Window subwindow;
+    Time time;
+    int x, y;
+    int x_root, y_root;
+    unsigned int state;
+    char is_hint;
+    int same_screen;
 } XMotionEvent;
 typedef XMotionEvent XPointerMovedEvent;
 
 typedef struct {
-  int type;
-  unsigned long serial;
-  int send_event;
-  Display* display;
-  Window window;
-  Window root;
-  Window subwindow;
-  Time time;
-  int x, y;
-  int x_root, y_root;
-  int mode;
-  int detail;
-  int same_screen;
-  int focus;
-  unsigned int state;
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    Window window;
+    Window root;
+    Window subwindow;
+    Time time;
+    int x, y;
+    int x_root, y_root;
+    int mode;
+    int detail;
+    int same_screen;
+    int focus;
+    unsigned int state;
 } XCrossingEvent;
 typedef XCrossingEvent XEnterWindowEvent;
 typedef XCrossingEvent XLeaveWindowEvent;
 
 typedef struct {
-  int type;
-  unsigned long serial;
-  int send_event;
-  Display* display;
-  Window window;
-  int mode;
-  int detail;
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    Window window;
+    int mode;
+    int detail;
 } XFocusChangeEvent;
 typedef XFocusChangeEvent XFocusInEvent;
 typedef XFocusChangeEvent XFocusOutEvent;
 
 typedef struct {
-  int type;
-  unsigned long serial;
-  int send_event;
-  Display* display;
-  Window window;
-  char key_vector[32];
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    Window window;
+    char key_vector[32];
 } XKeymapEvent;
 
 typedef struct {
-  int type;
-  unsigned long serial;
-  int send_event;
-  Display* display;
-  Window window;
-  int x, y;
-  int width, height;
-  int count;
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    Window window;
+    int x, y;
+    int width, height;
+    int count;
 } XExposeEvent;
 
 typedef struct {
-  int type;
-  unsigned long serial;
-  int send_event;
-  Display* display;
-  XID drawable;
-  int x, y;
-  int width, height;
-  int count;
-  int major_code;
-  int minor_code;
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    XID drawable;
+    int x, y;
+    int width, height;
+    int count;
+    int major_code;
+    int minor_code;
 } XGraphicsExposeEvent;
 
 typedef struct {
-  int type;
-  unsigned long serial;
-  int send_event;
-  Display* display;
-  XID drawable;
-  int major_code;
-  int minor_code;
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    XID drawable;
+    int major_code;
+    int minor_code;
 } XNoExposeEvent;
 
 typedef struct {
-  int type;
-  unsigned long serial;
-  int send_event;
-  Display* display;
-  Window event;
-  Window window;
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    Window event;
+    Window window;
 } XDestroyWindowEvent;
 
 typedef struct {
-  int type;
-  unsigned long serial;
-  int send_event;
-  Display* display;
-  Window event;
-  Window window;
-  int from_configure;
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    Window event;
+    Window window;
+    int from_configure;
 } XUnmapEvent;
 
 typedef struct {
-  int type;
-  unsigned long serial;
-  int send_event;
-  Display* display;
-  Window event;
-  Window window;
-  int override_redirect;
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    Window event;
+    Window window;
+    int override_redirect;
 } XMapEvent;
 
 typedef struct {
-  int type;
-  unsigned long serial;
-  int send_event;
-  Display* display;
-  Window event;
-  Window window;
-  int x, y;
-  int width, height;
-  int border_width;
-  Window above;
-  int override_redirect;
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    Window event;
+    Window window;
+    int x, y;
+    int width, height;
+    int border_width;
+    Window above;
+    int override_redirect;
 } XConfigureEvent;
 
 typedef struct {
-  int type;
-  unsigned long serial;
-  int send_event;
-  Display* display;
-  Window window;
-  Atom atom;
-  Time time;
-  int state;
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    Window window;
+    Atom atom;
+    Time time;
+    int state;
 } XPropertyEvent;
 
 // XPropertyEvent's state.
@@ -495,93 +495,93 @@ typedef struct {
 #define PropertyDelete 1
 
 typedef struct {
-  int type;
-  unsigned long serial;
-  int send_event;
-  Display* display;
-  Window window;
-  Atom selection;
-  Time time;
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    Window window;
+    Atom selection;
+    Time time;
 } XSelectionClearEvent;
 
 typedef struct {
-  int type;
-  unsigned long serial;
-  int send_event;
-  Display* display;
-  Window owner;
-  Window requestor;
-  Atom selection;
-  Atom target;
-  Atom property;
-  Time time;
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    Window owner;
+    Window requestor;
+    Atom selection;
+    Atom target;
+    Atom property;
+    Time time;
 } XSelectionRequestEvent;
 
 typedef struct {
-  int type;
-  unsigned long serial;
-  int send_event;
-  Display* display;
-  Window requestor;
-  Atom selection;
-  Atom target;
-  Atom property;  // None when the conversion was refused
-  Time time;
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    Window requestor;
+    Atom selection;
+    Atom target;
+    Atom property;  // None when the conversion was refused
+    Time time;
 } XSelectionEvent;
 
 typedef struct {
-  int type;
-  unsigned long serial;
-  int send_event;
-  Display* display;
-  Window window;
-  Atom message_type;
-  int format;
-  union {
-    char b[20];
-    short s[10];
-    long l[5];
-  } data;
+    int type;
+    unsigned long serial;
+    int send_event;
+    Display* display;
+    Window window;
+    Atom message_type;
+    int format;
+    union {
+        char b[20];
+        short s[10];
+        long l[5];
+    } data;
 } XClientMessageEvent;
 
 typedef struct {
-  int type;
-  Display* display;
-  XID resourceid;
-  unsigned long serial;
-  unsigned char error_code;
-  unsigned char request_code;
-  unsigned char minor_code;
+    int type;
+    Display* display;
+    XID resourceid;
+    unsigned long serial;
+    unsigned char error_code;
+    unsigned char request_code;
+    unsigned char minor_code;
 } XErrorEvent;
 
 typedef union _XEvent {
-  int type;
-  XAnyEvent xany;
-  XKeyEvent xkey;
-  XButtonEvent xbutton;
-  XMotionEvent xmotion;
-  XCrossingEvent xcrossing;
-  XFocusChangeEvent xfocus;
-  XKeymapEvent xkeymap;
-  XExposeEvent xexpose;
-  XGraphicsExposeEvent xgraphicsexpose;
-  XNoExposeEvent xnoexpose;
-  XDestroyWindowEvent xdestroywindow;
-  XUnmapEvent xunmap;
-  XMapEvent xmap;
-  XConfigureEvent xconfigure;
-  XPropertyEvent xproperty;
-  XSelectionClearEvent xselectionclear;
-  XSelectionRequestEvent xselectionrequest;
-  XSelectionEvent xselection;
-  XClientMessageEvent xclient;
-  XErrorEvent xerror;
-  long pad[24];
+    int type;
+    XAnyEvent xany;
+    XKeyEvent xkey;
+    XButtonEvent xbutton;
+    XMotionEvent xmotion;
+    XCrossingEvent xcrossing;
+    XFocusChangeEvent xfocus;
+    XKeymapEvent xkeymap;
+    XExposeEvent xexpose;
+    XGraphicsExposeEvent xgraphicsexpose;
+    XNoExposeEvent xnoexpose;
+    XDestroyWindowEvent xdestroywindow;
+    XUnmapEvent xunmap;
+    XMapEvent xmap;
+    XConfigureEvent xconfigure;
+    XPropertyEvent xproperty;
+    XSelectionClearEvent xselectionclear;
+    XSelectionRequestEvent xselectionrequest;
+    XSelectionEvent xselection;
+    XClientMessageEvent xclient;
+    XErrorEvent xerror;
+    long pad[24];
 } XEvent;
 
 typedef struct _XComposeStatus {
-  char* compose_ptr;
-  int chars_matched;
+    char* compose_ptr;
+    int chars_matched;
 } XComposeStatus;
 
 #ifdef __cplusplus

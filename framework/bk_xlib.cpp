@@ -9,8 +9,7 @@ unsigned long BKXWhitePixel(Display* display, int screen) { return WhitePixel(di
 int BKXDefaultDepth(Display* display, int screen) { return DefaultDepth(display, screen); }
 Visual* BKXDefaultVisual(Display* display, int screen) { return DefaultVisual(display, screen); }
 GC BKXDefaultGC(Display* display, int screen) { return DefaultGC(display, screen); }
-Colormap BKXDefaultColormap(Display* display, int screen)
-{
+Colormap BKXDefaultColormap(Display* display, int screen) {
     return DefaultColormap(display, screen);
 }
 int BKXDisplayWidth(Display* display, int screen) { return DisplayWidth(display, screen); }

@@ -83,11 +83,10 @@ int opt_geometry(Parse& p) {
     if (!take_value(p, "--geometry", value)) return report_error(p, "--geometry needs WxH");
     int w = 0, h = 0;
     char extra = 0;
-    bool ok = std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &extra) == 2 && w >= 200 &&
-              w <= 7680 && h >= 150 && h <= 4320;
+    bool ok = std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &extra) == 2 && w >= 200 && w <= 7680 &&
+              h >= 150 && h <= 4320;
     if (!ok)
-        return report_error(p, "invalid --geometry '" + value +
-                                   "' (want WxH, 200x150..7680x4320)");
+        return report_error(p, "invalid --geometry '" + value + "' (want WxH, 200x150..7680x4320)");
     p.out.width = w;
     p.out.height = h;
     return kGoOn;
@@ -112,8 +111,7 @@ int opt_logging(Parse& p) {
 
 int opt_interval(Parse& p) {
     if (p.log_fields.empty())
-        return report_error(p,
-                            "--interval not supported by this app (logging is N/A, see README)");
+        return report_error(p, "--interval not supported by this app (logging is N/A, see README)");
     std::string value;
     if (!take_value(p, "--interval", value)) return report_error(p, "--interval needs seconds");
     bool whole = false;
@@ -177,8 +175,7 @@ int parse_one(Parse& p) {
 
 // A command-line choice overrides the BRISK_RENDER_MODE default read on first use.
 void settle_render_mode(const BkOptions& out) {
-    if (out.prerender)
-        xf::render_mode_state() = xf::kRenderRetained;
+    if (out.prerender) xf::render_mode_state() = xf::kRenderRetained;
     else if (!out.render_mode.empty())
         xf::render_mode_state() = xf::render_mode_from_word(out.render_mode.c_str());
 }
@@ -198,8 +195,14 @@ int finish(BkOptions& out) {
 int bk_options_parse(int argc, const char* const* argv, const char* app, const char* version,
                      const char* app_help, const std::vector<std::string>& app_options,
                      const std::vector<std::string>& log_fields, BkOptions& out) {
-    Parse p{std::vector<std::string>(argv, argv + argc), 1, app, version, app_help, app_options,
-            log_fields, out};
+    Parse p{std::vector<std::string>(argv, argv + argc),
+            1,
+            app,
+            version,
+            app_help,
+            app_options,
+            log_fields,
+            out};
     for (; p.i < p.args.size(); ++p.i) {
         if (p.args[p.i] == "--logic") {
             out.rest.insert(out.rest.end(), p.args.begin() + long(p.i), p.args.end());
@@ -217,8 +220,9 @@ std::string bk_options_usage(const char* app, const char* app_help,
     if (app_help && *app_help) text += std::string(app_help) + "\n";
     text += kCommonBlock;
     if (log_fields.empty()) {
-        text += "  --logging/--interval   not supported by this app: one-shot file/content\n"
-                "operation, no sampled state (see README)\n";
+        text +=
+            "  --logging/--interval   not supported by this app: one-shot file/content\n"
+            "operation, no sampled state (see README)\n";
         return text;
     }
     text += "  --logging FILE.csv     CSV log (append; header timestamp,app,event";

@@ -12,13 +12,13 @@ struct BkOptions {
     int width = 0;                   // from --geometry; 0 = not given
     int height = 0;
     bool fullscreen = false;
-    std::string screenshot;          // PNG path; empty = no screenshot
-    int verbosity = 0;               // 1 --verbose, -1 --quiet
-    std::string logging;             // CSV path; empty = no logging
-    double interval = 5.0;           // CSV sampling interval in seconds
-    std::string render_mode;         // word given to --render-mode; empty = not given
+    std::string screenshot;   // PNG path; empty = no screenshot
+    int verbosity = 0;        // 1 --verbose, -1 --quiet
+    std::string logging;      // CSV path; empty = no logging
+    double interval = 5.0;    // CSV sampling interval in seconds
+    std::string render_mode;  // word given to --render-mode; empty = not given
     bool prerender = false;
-    std::vector<std::string> rest;   // application arguments in command-line order
+    std::vector<std::string> rest;  // application arguments in command-line order
 };
 
 extern BkOptions g_opts;

@@ -76,7 +76,8 @@ static bool pipe_has_byte(int fd) {
     unsigned long available = 0;
     if (handle == -1) return false;
     return PeekNamedPipe(reinterpret_cast<void*>(handle), nullptr, 0, nullptr, &available,
-                         nullptr) != 0 && available > 0;
+                         nullptr) != 0 &&
+           available > 0;
 }
 
 // Windows has no readiness wait for anonymous pipes: look every few milliseconds instead.

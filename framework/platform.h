@@ -149,8 +149,7 @@ struct BkReader {
 // Starts program with args, its standard error discarded and its standard output into r.fd; false
 // when it cannot be started. POSIX: looked up on PATH and run in a process group of its own, so
 // that ending it ends everything it started. Windows: as bk_open_command runs it.
-bool bk_start_reader(const std::string& program, const std::vector<std::string>& args,
-                     BkReader& r);
+bool bk_start_reader(const std::string& program, const std::vector<std::string>& args, BkReader& r);
 
 // Closes r.fd and waits for the program: its exit status (128 + the signal that ended it), or -1
 // when there is none to tell. When its output has not ended, the program and all it started are

@@ -57,8 +57,8 @@ Bytes zlib_stored(const Bytes& data) {
         const size_t len = std::min(kMaxStoredBlock, data.size() - pos);
         const bool last = pos + len == data.size();
         const uint16_t n = uint16_t(len), nlen = uint16_t(~n);
-        const uint8_t head[5] = {uint8_t(last ? 1 : 0), uint8_t(n), uint8_t(n >> 8),
-                                 uint8_t(nlen), uint8_t(nlen >> 8)};
+        const uint8_t head[5] = {uint8_t(last ? 1 : 0), uint8_t(n), uint8_t(n >> 8), uint8_t(nlen),
+                                 uint8_t(nlen >> 8)};
         out.insert(out.end(), head, head + 5);
         out.insert(out.end(), data.begin() + pos, data.begin() + pos + len);
         pos += len;

@@ -70,10 +70,8 @@ void write_sample() {
 // Sleeps until the wait has passed or a stop signal wrote to the self-pipe.
 void wait_for(double seconds) {
     const int ms = bk_wait_timeout_ms(seconds);
-    if (g_bk_wait[0] >= 0)
-        bk_wait_readable(g_bk_wait[0], ms);
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (g_bk_wait[0] >= 0) bk_wait_readable(g_bk_wait[0], ms);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -97,8 +95,7 @@ BkScheduleStep bk_schedule_step(BkSchedule& s, double elapsed) {
     }
     if (s.screenshot_pending)
         step.wait = (s.logging && s.next < kScreenshotAfter ? s.next : kScreenshotAfter) - elapsed;
-    else
-        step.wait = s.logging ? s.next - elapsed : kIdleWait;
+    else step.wait = s.logging ? s.next - elapsed : kIdleWait;
     return step;
 }
 
@@ -147,8 +144,7 @@ void bk_catch_stop_signals() {
     std::signal(SIGINT, on_stop_signal);
 }
 
-bool bk_start_common(Display* display, Window window, const BkServiceApp& app,
-                     std::string& err) {
+bool bk_start_common(Display* display, Window window, const BkServiceApp& app, std::string& err) {
     if (g_opts.logging.empty() && g_opts.screenshot.empty()) return true;
     g_app = app;
     if (!g_opts.logging.empty() && !open_log(err)) return false;

@@ -6,25 +6,21 @@
 
 namespace {
 
-XFontStruct* load_with_fallbacks(Display* display, const std::string& font)
-{
+XFontStruct* load_with_fallbacks(Display* display, const std::string& font) {
     for (const char* name : {font.c_str(), "fixed", "helvetica"}) {
-        if (XFontStruct* f = xf::load_font_cached(display, name))
-            return f;
+        if (XFontStruct* f = xf::load_font_cached(display, name)) return f;
     }
     return nullptr;
 }
 
-uint32_t pixel_of(const SStyle_Manager& m, Srgb c)
-{
+uint32_t pixel_of(const SStyle_Manager& m, Srgb c) {
     return static_cast<uint32_t>(xf::alloc_color_cached(m.display, m.screen, c.r, c.g, c.b));
 }
 
 }  // namespace
 
 void SStyle_Manager::add_style_ex(std::string name, Srgb bg, Srgb active, Srgb border, Srgb fg,
-                                  int radius, int border_width, const std::string& font)
-{
+                                  int radius, int border_width, const std::string& font) {
     SStyle s;
     s.name = std::move(name);
     s.radius = radius;
@@ -47,22 +43,17 @@ void SStyle_Manager::add_style_ex(std::string name, Srgb bg, Srgb active, Srgb b
     styles.push_back(std::move(s));
 }
 
-SStyle SStyle_Manager::resolve(const std::string& name)
-{
+SStyle SStyle_Manager::resolve(const std::string& name) {
     if (!name.empty()) {
         for (const SStyle& s : styles)
-            if (s.name == name)
-                return s;
+            if (s.name == name) return s;
     }
-    if (styles.empty())
-        return SStyle{};
-    if (current < 0 || current >= static_cast<int32_t>(styles.size()))
-        current = 0;
+    if (styles.empty()) return SStyle{};
+    if (current < 0 || current >= static_cast<int32_t>(styles.size())) current = 0;
     return styles[current];
 }
 
-void SStyle_Manager::set_current(const std::string& name)
-{
+void SStyle_Manager::set_current(const std::string& name) {
     for (size_t i = 0; i < styles.size(); ++i) {
         if (styles[i].name == name) {
             current = static_cast<int32_t>(i);

@@ -5,15 +5,14 @@
 
 namespace {
 
-constexpr BkRgb rgb(uint32_t hex) {
-    return {uint8_t(hex >> 16), uint8_t(hex >> 8), uint8_t(hex)};
-}
+constexpr BkRgb rgb(uint32_t hex) { return {uint8_t(hex >> 16), uint8_t(hex >> 8), uint8_t(hex)}; }
 
 }  // namespace
 
 // Fields: name, display name, description, dark; bg, fg, surface, accent, selection, border,
 // muted, ok, warn, err; palette 0 to 7; the level colours crit, err, warn, notice (chosen against
 // the surface, the view's background, as a card lightens its top and darkens its foot).
+// clang-format off
 const BkTheme kBkThemes[kBkThemeCount] = {
     {"github-dark", "GitHub Dark",
      "GitHub Primer dark; most-installed VS Code color theme family.", true,
@@ -100,6 +99,7 @@ const BkTheme kBkThemes[kBkThemeCount] = {
       rgb(0x6c71c4), rgb(0x2aa198), rgb(0xcb4b16), rgb(0xd33682)},
      {rgb(0x900000), rgb(0xb9221f), rgb(0x785b00), rgb(0x1c6a64)}},
 };
+// clang-format on
 
 const BkLevelColours kBkPlainLevelColours = {rgb(0xb00000), rgb(0xd40000), rgb(0x8a5a00),
                                              rgb(0x007a8a)};

@@ -23,9 +23,9 @@ struct BkLevelColours {
 };
 
 struct BkTheme {
-    const char* name;          // used by --theme and BRISK_THEME
+    const char* name;  // used by --theme and BRISK_THEME
     const char* display_name;
-    const char* description;   // shown in the theme list
+    const char* description;  // shown in the theme list
     bool dark;
     BkRgb bg;
     BkRgb fg;

@@ -24,8 +24,7 @@ struct Watch {
 std::mutex g_watch_mutex;
 std::map<Window, Watch> g_watched;
 
-bool drop_watched_bad_window(const XErrorEvent& event)
-{
+bool drop_watched_bad_window(const XErrorEvent& event) {
     if (event.error_code != BadWindow) return false;
     std::lock_guard<std::mutex> lock(g_watch_mutex);
     auto it = g_watched.find(Window(event.resourceid));
@@ -34,18 +33,15 @@ bool drop_watched_bad_window(const XErrorEvent& event)
     return true;
 }
 
-int bk_x_error_handler(Display* display, XErrorEvent* event)
-{
-    if (event->error_code == BadMatch && event->request_code == X_GetImage)
-        return 0;
+int bk_x_error_handler(Display* display, XErrorEvent* event) {
+    if (event->error_code == BadMatch && event->request_code == X_GetImage) return 0;
     if (drop_watched_bad_window(*event)) return 0;
     return g_default_x_error_handler ? g_default_x_error_handler(display, event) : 0;
 }
 
 }  // namespace
 
-void bk_install_x_error_handler(Display*)
-{
+void bk_install_x_error_handler(Display*) {
     static std::once_flag once;
     std::call_once(once, [] {
         // With no handler set before, XSetErrorHandler returns Xlib's default one, which prints the
@@ -54,21 +50,18 @@ void bk_install_x_error_handler(Display*)
     });
 }
 
-void bk_watch_window(Window w)
-{
+void bk_watch_window(Window w) {
     std::lock_guard<std::mutex> lock(g_watch_mutex);
     ++g_watched[w].count;
 }
 
-bool bk_window_vanished(Window w)
-{
+bool bk_window_vanished(Window w) {
     std::lock_guard<std::mutex> lock(g_watch_mutex);
     auto it = g_watched.find(w);
     return it != g_watched.end() && it->second.vanished;
 }
 
-void bk_unwatch_window(Window w)
-{
+void bk_unwatch_window(Window w) {
     std::lock_guard<std::mutex> lock(g_watch_mutex);
     auto it = g_watched.find(w);
     if (it != g_watched.end() && --it->second.count <= 0) g_watched.erase(it);

@@ -11,10 +11,10 @@
 struct GtkEntry : GtkWidget {
     static constexpr std::string_view type_name = "GtkEntry";
     std::string hint = "Type here...";  // shown while `text` is empty
-    int cursor = 0;                      // byte offset 0..length
-    int anchor = 0;                      // other end of the selection; none when equal to cursor
-    int scroll = 0;                      // pixels of text hidden at the left, never negative
-    int max_length = 0;                  // bytes; 0 or less = unlimited
+    int cursor = 0;                     // byte offset 0..length
+    int anchor = 0;                     // other end of the selection; none when equal to cursor
+    int scroll = 0;                     // pixels of text hidden at the left, never negative
+    int max_length = 0;                 // bytes; 0 or less = unlimited
     bool editable = true;
     bool password = false;
     bool reveal = false;

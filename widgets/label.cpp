@@ -15,19 +15,15 @@ void take_theme(GtkLabel& l) {
 std::vector<std::string> split_spaces(const std::string& s) {
     std::vector<std::string> pieces(1);
     for (char c : s) {
-        if (c == ' ')
-            pieces.emplace_back();
-        else
-            pieces.back() += c;
+        if (c == ' ') pieces.emplace_back();
+        else pieces.back() += c;
     }
     return pieces;
 }
 
 }  // namespace
 
-GtkLabel::GtkLabel() : GtkWidget(WidgetHost{}, 0, 0, 0, 0, "Label") {
-    take_theme(*this);
-}
+GtkLabel::GtkLabel() : GtkWidget(WidgetHost{}, 0, 0, 0, 0, "Label") { take_theme(*this); }
 
 GtkLabel::GtkLabel(const WidgetHost& host, int x1, int y1, int x2, int y2)
     : GtkWidget(host, x1, y1, x2, y2, "Label") {
@@ -37,10 +33,8 @@ GtkLabel::GtkLabel(const WidgetHost& host, int x1, int y1, int x2, int y2)
 std::string strip_mnemonic(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '&')
-            out += text[i];
-        else if (i + 1 < text.size() && text[i + 1] == '&')
-            out += text[i++];
+        if (text[i] != '&') out += text[i];
+        else if (i + 1 < text.size() && text[i + 1] == '&') out += text[i++];
     }
     return out;
 }

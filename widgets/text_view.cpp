@@ -102,9 +102,7 @@ int line_end(const std::string& t, int pos) {
 
 }  // namespace tv
 
-GtkTextView::GtkTextView() : GtkWidget(WidgetHost{}, 0, 0, 0, 0, kSample) {
-    take_theme(*this);
-}
+GtkTextView::GtkTextView() : GtkWidget(WidgetHost{}, 0, 0, 0, 0, kSample) { take_theme(*this); }
 
 GtkTextView::GtkTextView(const WidgetHost& host, int x1, int y1, int x2, int y2)
     : GtkWidget(host, x1, y1, x2, y2, kSample) {

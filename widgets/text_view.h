@@ -21,8 +21,8 @@ struct LineColour {
 
 struct GtkTextView : GtkWidget {
     static constexpr std::string_view type_name = "GtkTextView";
-    int cursor = 0;  // byte offset 0..length
-    int anchor = 0;  // other end of the selection; none when equal to cursor
+    int cursor = 0;         // byte offset 0..length
+    int anchor = 0;         // other end of the selection; none when equal to cursor
     bool dragging = false;  // set by a press of button 1; the window clears it on the release
     bool show_caret = true;
     int top_row = 0;  // first visible row
@@ -39,8 +39,8 @@ struct GtkTextView : GtkWidget {
     Srgb focus_color = {60, 120, 200};
     Srgb disabled_fg = {140, 140, 140};
     Srgb caret_color = {20, 20, 20};
-    Srgb selection_bg = kSelectionBg;  // the entry's selection colours
-    std::function<void()> on_change;  // after every edit
+    Srgb selection_bg = kSelectionBg;      // the entry's selection colours
+    std::function<void()> on_change;       // after every edit
     std::vector<LineColour> line_colours;  // by hard line; set_text without colours empties it
 
     GtkTextView();

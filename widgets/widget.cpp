@@ -7,8 +7,7 @@
 #include "framework/theme.h"
 #include "widgets/xf_draw.h"
 
-GtkWidget::GtkWidget(const WidgetHost& host, int x1_, int y1_, int x2_, int y2_,
-                     const char* text_)
+GtkWidget::GtkWidget(const WidgetHost& host, int x1_, int y1_, int x2_, int y2_, const char* text_)
     : display(host.display), screen(host.screen), window(host.window), gc(host.gc),
       styles(host.styles), x1(x1_), y1(y1_), x2(x2_), y2(y2_), text(text_) {}
 
@@ -45,8 +44,8 @@ Srgb srgb_of(const BkRgb& c) { return Srgb{c.r, c.g, c.b}; }
 void draw_field_box(const GtkWidget& w, const SStyle& style, Srgb bg, Srgb focus_color) {
     SStyle box = style;
     style_set_bg(w, box, bg);
-    const xf::BodyFill body =
-        xf::fill_rounded_rect(w.display, w.window, w.gc, box, w.x1, w.y1, w.x2, w.y2);
+    const xf::BodyFill body = xf::fill_rounded_rect(w.display, w.window, w.gc, box, w.x1, w.y1,
+                                                    w.x2, w.y2);
     if (!w.focused) {
         xf::draw_rounded_outline(w.display, w.window, w.gc, style, w.x1, w.y1, w.x2, w.y2, body);
         return;

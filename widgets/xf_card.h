@@ -15,7 +15,7 @@ namespace xf {
 
 // The complete description of one card image, and the key of the card cache.
 struct CardSpec {
-    int width = 0;   // without the shadow margin
+    int width = 0;  // without the shadow margin
     int height = 0;
     int radius = 0;
     int border_width = 0;  // 0: no border
@@ -82,8 +82,7 @@ CardCache& card_cache();
 int card_margin(const CardSpec& spec);
 
 // The box of all pixels with alpha above 0 and a large opaque rectangle inside it (the core).
-void card_extent(const std::vector<uint32_t>& pixels, int w, int h, CardRect& box,
-                 CardRect& core);
+void card_extent(const std::vector<uint32_t>& pixels, int w, int h, CardRect& box, CardRect& core);
 
 // Alpha variant: 0xAARRGGBB pixels, untouched pixels 0 (transparent).
 std::vector<uint32_t> render_card_rgba(const CardSpec& spec, int& out_w, int& out_h);
@@ -94,8 +93,7 @@ std::vector<uint32_t> render_card(const CardSpec& spec, int& out_w, int& out_h);
 // instead (rectangle 2 pixels or less, no TrueColor visual of depth 24 or more, a failure).
 // `alpha` scales the design's shadow opacity; a null `backdrop` means the design's `bg`.
 bool draw_card(Display* display, Drawable drawable, GC gc, int x1, int y1, int x2, int y2,
-               int radius, Srgb top, Srgb bottom, Srgb border, double alpha,
-               const Srgb* backdrop);
+               int radius, Srgb top, Srgb bottom, Srgb border, double alpha, const Srgb* backdrop);
 
 // A frame drawn off the screen (the window's back buffer, of this geometry): its cards need no
 // query of the drawable, and whether their kept composites still fit the pixels under them is

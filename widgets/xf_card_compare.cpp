@@ -10,8 +10,7 @@ namespace card {
 #ifndef _WIN32
 namespace {
 
-Bool is_copy_event(Display*, XEvent* ev, XPointer arg)
-{
+Bool is_copy_event(Display*, XEvent* ev, XPointer arg) {
     Drawable d = *reinterpret_cast<Drawable*>(arg);
     return (ev->type == GraphicsExpose && ev->xgraphicsexpose.drawable == d) ||
            (ev->type == NoExpose && ev->xnoexpose.drawable == d);
@@ -20,8 +19,7 @@ Bool is_copy_event(Display*, XEvent* ev, XPointer arg)
 // Takes the copy events of `d` off the queue; true when no copy into it met a part of the
 // source that could not be read (off the screen, covered, or not mapped). The events of all
 // earlier copies are queued by then: the caller has made a round trip since.
-bool all_copied(Display* display, Drawable d)
-{
+bool all_copied(Display* display, Drawable d) {
     XEvent ev;
     bool ok = true;
     while (XCheckIfEvent(display, &ev, is_copy_event, reinterpret_cast<XPointer>(&d)))
@@ -31,8 +29,7 @@ bool all_copied(Display* display, Drawable d)
 
 // ORs rectangle r of the scratch pixmap into its top-left corner of at most kFold by kFold, by
 // halves; r receives the rectangle that is left.
-void fold(Display* display, Pixmap s, GC gc, CardRect& r)
-{
+void fold(Display* display, Pixmap s, GC gc, CardRect& r) {
     for (int w = r.x1 - r.x0; w > kFold; w = r.x1 - r.x0) {
         int half = (w + 1) / 2;
         XCopyArea(display, s, s, gc, r.x0 + half, r.y0, w - half, r.y1 - r.y0, r.x0, r.y0);
@@ -45,24 +42,20 @@ void fold(Display* display, Pixmap s, GC gc, CardRect& r)
     }
 }
 
-bool all_zero(XImage* img)
-{
+bool all_zero(XImage* img) {
     for (int y = 0; y < img->height; ++y)
         for (int x = 0; x < img->width; ++x)
-            if (XGetPixel(img, x, y) & 0xFFFFFF)
-                return false;
+            if (XGetPixel(img, x, y) & 0xFFFFFF) return false;
     return true;
 }
 
 // The parts of the box whose screen pixels the composite kept (box coordinates): the reads
 // around the core, as compose_to_pixmap stores them.
-std::vector<CardRect> kept_rects(const CachedCard& card, const CardRect& clip)
-{
+std::vector<CardRect> kept_rects(const CachedCard& card, const CardRect& clip) {
     std::vector<CardRect> rects;
     for (const CardRect& r : band_reads(card, clip)) {
         CardRect b = meet(r, card.box);
-        if (empty(b) || !empty(meet(r, card.core)))
-            continue;
+        if (empty(b) || !empty(meet(r, card.core))) continue;
         rects.push_back(CardRect{b.x0 - card.box.x0, b.y0 - card.box.y0, b.x1 - card.box.x0,
                                  b.y1 - card.box.y0});
     }
@@ -74,8 +67,7 @@ std::vector<CardRect> kept_rects(const CachedCard& card, const CardRect& clip)
 // read-back of the whole visible image would have worked (always, in a frame off the screen).
 void xor_into_scratch(Display* display, Drawable d, GC gc, const CachedCard& card,
                       const CardComposite& c, const std::vector<CardRect>& rects, int X0, int Y0,
-                      bool watch)
-{
+                      bool watch) {
     const int sx = X0 + card.box.x0, sy = Y0 + card.box.y0, bh = card.box.y1 - card.box.y0;
     for (const CardRect& at : rects) {
         int w = at.x1 - at.x0, h = at.y1 - at.y0;
@@ -86,8 +78,7 @@ void xor_into_scratch(Display* display, Drawable d, GC gc, const CachedCard& car
         XSetGraphicsExposures(display, gc, watch);
         XCopyArea(display, d, c.scratch, gc, sx + at.x0, sy + at.y0, w, h, at.x0, at.y0);
     }
-    if (!watch)
-        return;
+    if (!watch) return;
     XSetFunction(display, gc, GXnoop);
     XSetGraphicsExposures(display, gc, True);
     const CardRect& clip = c.clip;
@@ -99,15 +90,13 @@ void xor_into_scratch(Display* display, Drawable d, GC gc, const CachedCard& car
 // The comparison folded into the scratch's kFold x kFold area below the box, returned as a GC
 // (GXor, no copy events) for the caller to use and free; zero there means unchanged.
 GC fold_difference(Display* display, Drawable d, const CachedCard& card, const CardComposite& c,
-                   int X0, int Y0, bool watch)
-{
+                   int X0, int Y0, bool watch) {
     const int bh = card.box.y1 - card.box.y0;
     XGCValues v;
     v.foreground = 0;
     v.graphics_exposures = False;
     v.subwindow_mode = IncludeInferiors;  // the pixels a read-back of the window returns
-    GC gc = XCreateGC(display, c.scratch, GCForeground | GCGraphicsExposures | GCSubwindowMode,
-                      &v);
+    GC gc = XCreateGC(display, c.scratch, GCForeground | GCGraphicsExposures | GCSubwindowMode, &v);
     XFillRectangle(display, c.scratch, gc, 0, bh, kFold, kFold);
     std::vector<CardRect> rects = kept_rects(card, c.clip);
     xor_into_scratch(display, d, gc, card, c, rects, X0, Y0, watch);
@@ -115,27 +104,24 @@ GC fold_difference(Display* display, Drawable d, const CachedCard& card, const C
     XSetGraphicsExposures(display, gc, False);
     for (CardRect& at : rects) {
         fold(display, c.scratch, gc, at);
-        XCopyArea(display, c.scratch, c.scratch, gc, at.x0, at.y0, at.x1 - at.x0, at.y1 - at.y0,
-                  0, bh);
+        XCopyArea(display, c.scratch, c.scratch, gc, at.x0, at.y0, at.x1 - at.x0, at.y1 - at.y0, 0,
+                  bh);
     }
     return gc;
 }
 
 // Whether the kFold x kFold area at (0, y) of pixmap p is all zero; false when it cannot be read.
-bool zero_fold(Display* display, Pixmap p, int y)
-{
+bool zero_fold(Display* display, Pixmap p, int y) {
     XImage* img = XGetImage(display, p, 0, y, kFold, kFold, AllPlanes, ZPixmap);
     bool zero = img && all_zero(img);
-    if (img)
-        XDestroyImage(img);
+    if (img) XDestroyImage(img);
     return zero;
 }
 
 }  // namespace
 
-bool screen_unchanged(Display* display, Drawable d, const CachedCard& card,
-                      const CardComposite& c, int X0, int Y0)
-{
+bool screen_unchanged(Display* display, Drawable d, const CachedCard& card, const CardComposite& c,
+                      int X0, int Y0) {
     XFreeGC(display, fold_difference(display, d, card, c, X0, Y0, true));
     bool zero = zero_fold(display, c.scratch, card.box.y1 - card.box.y0);
     return all_copied(display, c.scratch) && zero;
@@ -143,8 +129,7 @@ bool screen_unchanged(Display* display, Drawable d, const CachedCard& card,
 
 // In a frame the comparison is ORed into the frame's own fold, read once at its end.
 bool composite_fits(Display* display, Drawable d, const CachedCard& card, const CardComposite& c,
-                    int X0, int Y0)
-{
+                    int X0, int Y0) {
     CardFrame& f = card_frame();
     if (!f.defer || d != f.drawable || display != f.display)
         return screen_unchanged(display, d, card, c, X0, Y0);
@@ -162,11 +147,9 @@ bool composite_fits(Display* display, Drawable d, const CachedCard& card, const 
     return true;
 }
 
-bool frame_checks_passed(Display* display)
-{
+bool frame_checks_passed(Display* display) {
     CardFrame& f = card_frame();
-    if (!f.checks)
-        return true;
+    if (!f.checks) return true;
     bool zero = zero_fold(display, f.checks, 0);
     XFreePixmap(display, f.checks);
     f.checks = 0;
@@ -174,13 +157,11 @@ bool frame_checks_passed(Display* display)
 }
 #else
 // The Win32 backend reports no copy events; its composites are always checked by read-back.
-bool screen_unchanged(Display*, Drawable, const CachedCard&, const CardComposite&, int, int)
-{
+bool screen_unchanged(Display*, Drawable, const CachedCard&, const CardComposite&, int, int) {
     return false;
 }
 
-bool composite_fits(Display*, Drawable, const CachedCard&, const CardComposite&, int, int)
-{
+bool composite_fits(Display*, Drawable, const CachedCard&, const CardComposite&, int, int) {
     return false;
 }
 

@@ -14,25 +14,18 @@ namespace xf {
 namespace card {
 
 inline bool empty(const CardRect& r) { return r.x0 >= r.x1 || r.y0 >= r.y1; }
-inline long area(const CardRect& r)
-{
-    return empty(r) ? 0 : long(r.x1 - r.x0) * (r.y1 - r.y0);
-}
-inline bool same_rect(const CardRect& a, const CardRect& b)
-{
+inline long area(const CardRect& r) { return empty(r) ? 0 : long(r.x1 - r.x0) * (r.y1 - r.y0); }
+inline bool same_rect(const CardRect& a, const CardRect& b) {
     return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
 }
-inline CardRect meet(const CardRect& a, const CardRect& b)
-{
+inline CardRect meet(const CardRect& a, const CardRect& b) {
     return CardRect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
                     std::min(a.y1, b.y1)};
 }
-inline bool inside(const CardRect& r, int x, int y)
-{
+inline bool inside(const CardRect& r, int x, int y) {
     return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
 }
-inline const uint32_t* card_row(const CachedCard& card, int ox, int oy, int y)
-{
+inline const uint32_t* card_row(const CachedCard& card, int ox, int oy, int y) {
     return &card.pixels[static_cast<std::size_t>(y + oy) * card.width + ox];
 }
 
@@ -47,8 +40,7 @@ bool direct_format(const XImage* img);
 // The card image from (ox, oy) over a read-back image, into that image (direct format only).
 void compose_in_place(const CachedCard& card, XImage* img, int ox, int oy);
 // The same for any other format, into 0xRRGGBB words of the image's size.
-void compose_words(const CachedCard& card, XImage* img, int ox, int oy,
-                   std::vector<uint32_t>& out);
+void compose_words(const CachedCard& card, XImage* img, int ox, int oy, std::vector<uint32_t>& out);
 // Puts 0xRRGGBB words as an image at (x, y); false when none could be created.
 bool put_words(Display* display, Drawable d, GC gc, std::vector<uint32_t>& words, int w, int h,
                int x, int y);
@@ -82,8 +74,8 @@ CardFrame& card_frame();
 // Server-side comparison (xf_card_compare.cpp).
 constexpr int kFold = 16;  // side of the scratch area a comparison is folded into
 // True when the screen under the kept backdrop of `c` is still what `c` was composed over.
-bool screen_unchanged(Display* display, Drawable d, const CachedCard& card,
-                      const CardComposite& c, int X0, int Y0);
+bool screen_unchanged(Display* display, Drawable d, const CachedCard& card, const CardComposite& c,
+                      int X0, int Y0);
 // The same, or in a frame that gathers its comparisons: true, the comparison gathered.
 bool composite_fits(Display* display, Drawable d, const CachedCard& card, const CardComposite& c,
                     int X0, int Y0);

@@ -20,37 +20,30 @@ namespace card {
 namespace {
 
 // The clip without the rectangle k (inside it): at most four bands.
-std::vector<CardRect> clip_bands(const CardRect& clip, const CardRect& k)
-{
+std::vector<CardRect> clip_bands(const CardRect& clip, const CardRect& k) {
     std::vector<CardRect> bands;
-    for (const CardRect& r : {CardRect{clip.x0, clip.y0, clip.x1, k.y0},
-                              CardRect{clip.x0, k.y1, clip.x1, clip.y1},
-                              CardRect{clip.x0, k.y0, k.x0, k.y1},
-                              CardRect{k.x1, k.y0, clip.x1, k.y1}})
-        if (!empty(r))
-            bands.push_back(r);
+    for (const CardRect& r :
+         {CardRect{clip.x0, clip.y0, clip.x1, k.y0}, CardRect{clip.x0, k.y1, clip.x1, clip.y1},
+          CardRect{clip.x0, k.y0, k.x0, k.y1}, CardRect{k.x1, k.y0, clip.x1, k.y1}})
+        if (!empty(r)) bands.push_back(r);
     return bands;
 }
 
-void free_pixmaps(const CardComposite& c)
-{
+void free_pixmaps(const CardComposite& c) {
     if (c.pixmap)
-        for (Pixmap p : {c.pixmap, c.backdrop_pixmap, c.scratch})
-            XFreePixmap(c.display, p);
+        for (Pixmap p : {c.pixmap, c.backdrop_pixmap, c.scratch}) XFreePixmap(c.display, p);
 }
 
 #ifndef _WIN32
 // Never destroyed, like the card cache, for connections closed at exit.
-std::set<Display*>& watched_displays()
-{
+std::set<Display*>& watched_displays() {
     static std::set<Display*>* watched = new std::set<Display*>;
     return *watched;
 }
 
 // XCloseDisplay calls this: the pixmaps die with the connection and are only forgotten, so that
 // a later connection given the same Display pointer (and the same resource ids) never uses them.
-int forget_display(Display* display, XExtCodes*)
-{
+int forget_display(Display* display, XExtCodes*) {
     for (auto& entry : card_cache()) {
         std::vector<CardComposite>& kept = entry.second.composites;
         kept.erase(std::remove_if(kept.begin(), kept.end(),
@@ -62,13 +55,10 @@ int forget_display(Display* display, XExtCodes*)
     return 0;
 }
 
-void watch_close(Display* display)
-{
-    if (!watched_displays().insert(display).second)
-        return;
+void watch_close(Display* display) {
+    if (!watched_displays().insert(display).second) return;
     XExtCodes* codes = XAddExtension(display);
-    if (codes)
-        XESetCloseDisplay(display, codes->extension, forget_display);
+    if (codes) XESetCloseDisplay(display, codes->extension, forget_display);
 }
 #else
 void watch_close(Display*) {}  // the Win32 backend never draws through kept composites
@@ -76,10 +66,8 @@ void watch_close(Display*) {}  // the Win32 backend never draws through kept com
 
 // Pixmaps for the card's box on the drawable's screen; true when they are new (and so empty).
 bool fit_pixmap(Display* display, Drawable d, const CachedCard& card, CardComposite& c,
-                Window root)
-{
-    if (c.pixmap && c.display == display && c.root == root)
-        return false;
+                Window root) {
+    if (c.pixmap && c.display == display && c.root == root) return false;
     free_pixmaps(c);
     int w = card.box.x1 - card.box.x0, h = card.box.y1 - card.box.y0;
     watch_close(display);
@@ -93,17 +81,14 @@ bool fit_pixmap(Display* display, Drawable d, const CachedCard& card, CardCompos
 
 // The composite kept for the card drawn at (X0, Y0) on d: the one last used there, else a new or
 // the oldest one. Pixmaps past the budget are all freed first.
-CardComposite& composite_for(Display* display, Drawable d, CachedCard& card, int X0, int Y0)
-{
+CardComposite& composite_for(Display* display, Drawable d, CachedCard& card, int X0, int Y0) {
     for (CardComposite& c : card.composites)
-        if (c.display == display && c.drawable == d && c.x == X0 && c.y == Y0)
-            return c;
+        if (c.display == display && c.drawable == d && c.x == X0 && c.y == Y0) return c;
     long held = 0;
     for (const auto& entry : card_cache())
         for (const CardComposite& c : entry.second.composites)
             held += c.display == display ? area(entry.second.box) : 0;
-    if (3 * (held + area(card.box)) > kCardPixmapBudget)
-        free_composites();
+    if (3 * (held + area(card.box)) > kCardPixmapBudget) free_composites();
     CardComposite* c;
     if (card.composites.size() < kCardComposites) {
         card.composites.emplace_back();
@@ -123,11 +108,9 @@ CardComposite& composite_for(Display* display, Drawable d, CachedCard& card, int
 // The card pixels of r over the screen pixels `back` (r's size), or when `raw` the screen pixels
 // themselves, put into `to` (of the box's size); parts outside the box are left out.
 bool upload(Display* display, GC gc, const CachedCard& card, const CardRect& r,
-            const uint32_t* back, Pixmap to, bool raw = false)
-{
+            const uint32_t* back, Pixmap to, bool raw = false) {
     CardRect b = meet(r, card.box);
-    if (empty(b))
-        return true;
+    if (empty(b)) return true;
     int w = b.x1 - b.x0, h = b.y1 - b.y0, rw = r.x1 - r.x0;
     std::vector<uint32_t> out(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
@@ -135,8 +118,9 @@ bool upload(Display* display, GC gc, const CachedCard& card, const CardRect& r,
         const uint32_t* d = back ? back + static_cast<size_t>(y + b.y0 - r.y0) * rw + b.x0 - r.x0
                                  : nullptr;
         for (int x = 0; x < w; ++x)
-            out[static_cast<size_t>(y) * w + x] =
-                raw ? d[x] : d ? over(src[x], d[x]) : src[x] & 0xFFFFFF;
+            out[static_cast<size_t>(y) * w + x] = raw ? d[x]
+                                                  : d ? over(src[x], d[x])
+                                                      : src[x] & 0xFFFFFF;
     }
     return put_words(display, to, gc, out, w, h, b.x0 - card.box.x0, b.y0 - card.box.y0);
 }
@@ -145,8 +129,7 @@ bool upload(Display* display, GC gc, const CachedCard& card, const CardRect& r,
 // keeps the bands beside it.
 bool compose_to_pixmap(Display* display, Drawable d, const CachedCard& card, CardComposite& c,
                        Window root, const std::vector<CardRect>& reads,
-                       const std::vector<uint32_t>& back)
-{
+                       const std::vector<uint32_t>& back) {
     c.clip = CardRect{};
     c.backdrop.clear();
     bool fresh = fit_pixmap(display, d, card, c, root);
@@ -171,8 +154,7 @@ bool compose_to_pixmap(Display* display, Drawable d, const CachedCard& card, Car
 }
 
 void copy_composite(Display* display, Drawable d, GC gc, const CachedCard& card,
-                    const CardComposite& c, const CardRect& vis, int X0, int Y0)
-{
+                    const CardComposite& c, const CardRect& vis, int X0, int Y0) {
 #ifndef _WIN32
     // The caller's GC would queue a NoExpose event for every card drawn; this one draws the same
     // (function, planes, clip, subwindow mode) without.
@@ -180,13 +162,12 @@ void copy_composite(Display* display, Drawable d, GC gc, const CachedCard& card,
     v.graphics_exposures = False;
     GC quiet = XCreateGC(display, d, GCGraphicsExposures, &v);
     XCopyGC(display, gc,
-            GCFunction | GCPlaneMask | GCSubwindowMode | GCClipXOrigin | GCClipYOrigin |
-                GCClipMask,
+            GCFunction | GCPlaneMask | GCSubwindowMode | GCClipXOrigin | GCClipYOrigin | GCClipMask,
             quiet);
     gc = quiet;
 #endif
-    XCopyArea(display, c.pixmap, d, gc, vis.x0 - card.box.x0, vis.y0 - card.box.y0,
-              vis.x1 - vis.x0, vis.y1 - vis.y0, X0 + vis.x0, Y0 + vis.y0);
+    XCopyArea(display, c.pixmap, d, gc, vis.x0 - card.box.x0, vis.y0 - card.box.y0, vis.x1 - vis.x0,
+              vis.y1 - vis.y0, X0 + vis.x0, Y0 + vis.y0);
 #ifndef _WIN32
     XFreeGC(display, quiet);
 #endif
@@ -195,27 +176,25 @@ void copy_composite(Display* display, Drawable d, GC gc, const CachedCard& card,
 // Reads the rectangles (image coordinates, the image placed at X0, Y0) as 0xRRGGBB words, one
 // after the other; false when any read-back fails.
 bool read_bands(Display* display, Drawable d, int X0, int Y0, const std::vector<CardRect>& reads,
-                std::vector<uint32_t>& out)
-{
+                std::vector<uint32_t>& out) {
     for (const CardRect& r : reads) {
         int w = r.x1 - r.x0, h = r.y1 - r.y0;
         XImage* img = XGetImage(display, d, X0 + r.x0, Y0 + r.y0, w, h, AllPlanes, ZPixmap);
-        if (!img)
-            return false;
+        if (!img) return false;
         bool direct = direct_format(img);
         const unsigned char* data = reinterpret_cast<const unsigned char*>(img->data);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                out.push_back((direct ? load_le32(data + static_cast<size_t>(y) *
-                                                              img->bytes_per_line + 4 * x)
-                                      : uint32_t(XGetPixel(img, x, y))) & 0xFFFFFF);
+                out.push_back(
+                    (direct ? load_le32(data + static_cast<size_t>(y) * img->bytes_per_line + 4 * x)
+                            : uint32_t(XGetPixel(img, x, y))) &
+                    0xFFFFFF);
         XDestroyImage(img);
     }
     return true;
 }
 
-bool made_for(const CardComposite& c, Window root, const CardRect& clip)
-{
+bool made_for(const CardComposite& c, Window root, const CardRect& clip) {
     return c.pixmap && c.root == root && same_rect(c.clip, clip);
 }
 
@@ -223,24 +202,19 @@ bool made_for(const CardComposite& c, Window root, const CardRect& clip)
 
 // The clip's corners are always among the reads (a single pixel where the core reaches one), so
 // the reads fail exactly when a read of the whole clip would (a part off the screen).
-std::vector<CardRect> band_reads(const CachedCard& card, const CardRect& clip)
-{
+std::vector<CardRect> band_reads(const CachedCard& card, const CardRect& clip) {
     CardRect k = meet(card.core, clip);
-    if (empty(k))
-        return {clip};
+    if (empty(k)) return {clip};
     std::vector<CardRect> reads = clip_bands(clip, k);
     for (int y : {clip.y0, clip.y1 - 1})
         for (int x : {clip.x0, clip.x1 - 1})
-            if (inside(k, x, y))
-                reads.push_back(CardRect{x, y, x + 1, y + 1});
+            if (inside(k, x, y)) reads.push_back(CardRect{x, y, x + 1, y + 1});
     return reads;
 }
 
-void free_composites()
-{
+void free_composites() {
     for (auto& entry : card_cache()) {
-        for (const CardComposite& c : entry.second.composites)
-            free_pixmaps(c);
+        for (const CardComposite& c : entry.second.composites) free_pixmaps(c);
         entry.second.composites.clear();
         entry.second.next_composite = 0;
     }
@@ -250,8 +224,7 @@ void free_composites()
 // over, that composite is copied on the server; otherwise only the pixels around the core are
 // read back and composed.
 bool draw_banded(Display* display, Drawable d, GC gc, const CardSpec& spec, CachedCard& card,
-                 Window root, int X0, int Y0, const CardRect& clip)
-{
+                 Window root, int X0, int Y0, const CardRect& clip) {
     CardRect vis = meet(card.box, clip);
     CardComposite* c = nullptr;
     if (!empty(vis)) {
@@ -265,11 +238,9 @@ bool draw_banded(Display* display, Drawable d, GC gc, const CardSpec& spec, Cach
     std::vector<uint32_t> back;
     if (!read_bands(display, d, X0, Y0, reads, back))
         return draw_opaque(display, d, gc, spec, X0, Y0);
-    if (!c)
-        return true;
+    if (!c) return true;
     if (!made_for(*c, root, clip) || c->backdrop != back) {
-        if (!compose_to_pixmap(display, d, card, *c, root, reads, back))
-            return false;
+        if (!compose_to_pixmap(display, d, card, *c, root, reads, back)) return false;
         c->clip = clip;
         c->backdrop = std::move(back);
     }

@@ -36,15 +36,15 @@ struct BodyFill {
 };
 
 // Body of a control; says what it painted, for the outline drawn over it.
-BodyFill fill_rounded_rect(Display* display, Drawable d, GC gc, const SStyle& style, int x1,
-                           int y1, int x2, int y2);
+BodyFill fill_rounded_rect(Display* display, Drawable d, GC gc, const SStyle& style, int x1, int y1,
+                           int x2, int y2);
 // Outline of a control over `body`; skipped when `body` is a card of the same rectangle and the
 // border is 0 or 1 pixel wide (the card carries its own). BodyFill{} is no body.
-void draw_rounded_outline(Display* display, Drawable d, GC gc, const SStyle& style, int x1,
-                          int y1, int x2, int y2, const BodyFill& body);
+void draw_rounded_outline(Display* display, Drawable d, GC gc, const SStyle& style, int x1, int y1,
+                          int x2, int y2, const BodyFill& body);
 // Body and outline in one call; the card look with full-strength shadow.
-void draw_polished_control(Display* display, Drawable d, GC gc, const SStyle& style, int x1,
-                           int y1, int x2, int y2);
+void draw_polished_control(Display* display, Drawable d, GC gc, const SStyle& style, int x1, int y1,
+                           int x2, int y2);
 
 // `text` shortened byte by byte to fit `max_width` pixels in the style's font, with "..." when the
 // ellipsis fits.

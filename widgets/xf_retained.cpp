@@ -7,8 +7,7 @@
 
 namespace xf {
 
-RetainedScene& retained_scene()
-{
+RetainedScene& retained_scene() {
     static RetainedScene scene;
     return scene;
 }
@@ -18,13 +17,10 @@ namespace {
 GC default_gc(Display* display) { return BKXDefaultGC(display, BKXDefaultScreen(display)); }
 
 // A back buffer of the window's size, made anew (and invalid) when the size changed.
-void fit_buffer(Display* display, Window window, const XWindowAttributes& attr)
-{
+void fit_buffer(Display* display, Window window, const XWindowAttributes& attr) {
     RetainedScene& s = retained_scene();
-    if (s.pixmap && s.width == attr.width && s.height == attr.height)
-        return;
-    if (s.pixmap)
-        XFreePixmap(display, s.pixmap);
+    if (s.pixmap && s.width == attr.width && s.height == attr.height) return;
+    if (s.pixmap) XFreePixmap(display, s.pixmap);
     s.width = attr.width;
     s.height = attr.height;
     s.pixmap = XCreatePixmap(display, window, attr.width, attr.height, attr.depth);
@@ -32,8 +28,7 @@ void fit_buffer(Display* display, Window window, const XWindowAttributes& attr)
 }
 
 // A GC for the back buffer that queues no copy events; foreground the scene's background.
-GC quiet_gc(Display* display, Drawable d)
-{
+GC quiet_gc(Display* display, Drawable d) {
     XGCValues v;
     v.foreground = retained_scene().background;
     v.graphics_exposures = False;
@@ -42,12 +37,10 @@ GC quiet_gc(Display* display, Drawable d)
 
 }  // namespace
 
-Pixmap frame_begin(Display* display, Window window)
-{
+Pixmap frame_begin(Display* display, Window window) {
     RetainedScene& s = retained_scene();
     XWindowAttributes attr;
-    if (!XGetWindowAttributes(display, window, &attr))
-        return 0;
+    if (!XGetWindowAttributes(display, window, &attr)) return 0;
     s.window = window;
     fit_buffer(display, window, attr);
     s.valid = false;
@@ -56,18 +49,15 @@ Pixmap frame_begin(Display* display, Window window)
     return s.pixmap;
 }
 
-void frame_clear(Display* display, int x, int y, int w, int h)
-{
+void frame_clear(Display* display, int x, int y, int w, int h) {
     RetainedScene& s = retained_scene();
     GC gc = quiet_gc(display, s.pixmap);
     XFillRectangle(display, s.pixmap, gc, x, y, unsigned(w), unsigned(h));
     XFreeGC(display, gc);
 }
 
-bool frame_show(Display* display, Window window)
-{
-    if (!card_frame_end(display))
-        return false;
+bool frame_show(Display* display, Window window) {
+    if (!card_frame_end(display)) return false;
     RetainedScene& s = retained_scene();
     GC gc = quiet_gc(display, s.pixmap);
     XCopyArea(display, s.pixmap, window, gc, 0, 0, s.width, s.height, 0, 0);
@@ -77,14 +67,11 @@ bool frame_show(Display* display, Window window)
     return true;
 }
 
-void retained_capture(Display* display, Window window)
-{
+void retained_capture(Display* display, Window window) {
     RetainedScene& s = retained_scene();
-    if (render_mode_state() == kRenderImmediate || !s.armed)
-        return;
+    if (render_mode_state() == kRenderImmediate || !s.armed) return;
     XWindowAttributes attr;
-    if (!XGetWindowAttributes(display, window, &attr) || attr.map_state != IsViewable)
-        return;
+    if (!XGetWindowAttributes(display, window, &attr) || attr.map_state != IsViewable) return;
     if (window != s.window) {
         s.valid = false;
         s.window = window;
@@ -94,16 +81,13 @@ void retained_capture(Display* display, Window window)
     s.valid = true;
 }
 
-bool retained_present(Display* display, Window window, int x, int y, int w, int h)
-{
+bool retained_present(Display* display, Window window, int x, int y, int w, int h) {
     RetainedScene& s = retained_scene();
     s.armed = true;
     int mode = render_mode_state();
-    if (mode == kRenderImmediate || !s.valid || !s.pixmap || window != s.window)
-        return false;
+    if (mode == kRenderImmediate || !s.valid || !s.pixmap || window != s.window) return false;
     XWindowAttributes attr;
-    if (!XGetWindowAttributes(display, window, &attr))
-        return false;
+    if (!XGetWindowAttributes(display, window, &attr)) return false;
     if (attr.width != s.width || attr.height != s.height) {
         s.valid = false;
         return false;

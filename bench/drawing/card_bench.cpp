@@ -28,8 +28,7 @@ const Srgb kTop{40, 44, 52}, kBottom{30, 33, 40}, kBorder{90, 96, 110};
 Display* g_dpy = nullptr;
 Window g_win = 0;
 
-xf::CardSpec card_for(const Target& t)
-{
+xf::CardSpec card_for(const Target& t) {
     const xf::Design& d = xf::design_ref();
     xf::CardSpec s;
     s.width = t.x2 - t.x1;
@@ -46,8 +45,7 @@ xf::CardSpec card_for(const Target& t)
     return s;
 }
 
-void BM_RenderCard(benchmark::State& state)
-{
+void BM_RenderCard(benchmark::State& state) {
     xf::CardSpec card = card_for(kTargets[state.range(0)]);
     for (auto _ : state) {
         int w = 0, h = 0;
@@ -55,8 +53,7 @@ void BM_RenderCard(benchmark::State& state)
     }
 }
 
-void BM_Composite(benchmark::State& state)
-{
+void BM_Composite(benchmark::State& state) {
     const Target& t = kTargets[state.range(0)];
     GC gc = DefaultGC(g_dpy, DefaultScreen(g_dpy));
     xf::draw_card(g_dpy, g_win, gc, t.x1, t.y1, t.x2, t.y2, 8, kTop, kBottom, kBorder, 0.5,
@@ -70,8 +67,7 @@ void BM_Composite(benchmark::State& state)
 
 // A redraw as the window does it: the area is cleared to the window background, then the card
 // composed again over the same screen it was composed over before.
-void BM_Redraw(benchmark::State& state)
-{
+void BM_Redraw(benchmark::State& state) {
     const Target& t = kTargets[state.range(0)];
     int m = xf::card_margin(card_for(t));
     GC gc = DefaultGC(g_dpy, DefaultScreen(g_dpy));
@@ -83,13 +79,11 @@ void BM_Redraw(benchmark::State& state)
         XSync(g_dpy, False);
     };
     redraw();  // fills the card cache and keeps the composite
-    for (auto _ : state)
-        redraw();
+    for (auto _ : state) redraw();
 }
 
 // One XGetImage and one XPutImage of the area a composite of the same card touches.
-void BM_Floor(benchmark::State& state)
-{
+void BM_Floor(benchmark::State& state) {
     const Target& t = kTargets[state.range(0)];
     int m = xf::card_margin(card_for(t));
     int x = t.x1 - m, y = t.y1 - m, w = t.x2 - t.x1 + 2 * m, h = t.y2 - t.y1 + 2 * m;
@@ -109,19 +103,33 @@ void BM_Floor(benchmark::State& state)
 // Repeated, with medians reported, so that a busy machine disturbs the ratios less; run.sh also
 // interleaves the repetitions at random.
 BENCHMARK(BM_RenderCard)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Composite)->Arg(0)->Arg(1)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true)
+BENCHMARK(BM_Composite)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Redraw)->Arg(0)->Arg(1)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true)
+BENCHMARK(BM_Redraw)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Floor)->Arg(0)->Arg(1)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true)
+BENCHMARK(BM_Floor)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
 // Keeps the console output and remembers each benchmark's median real time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}  // plain text, no colour codes
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (!r.error_occurred && r.aggregate_name == "median")
                 times[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
@@ -132,8 +140,7 @@ public:
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     g_dpy = support::shared_display();
     if (!g_dpy) {
@@ -146,8 +153,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 2; ++i) {
         std::string arg = "/" + std::to_string(i);
         auto f = reporter.times.find("BM_Floor" + arg);
-        if (f == reporter.times.end() || f->second <= 0)
-            continue;
+        if (f == reporter.times.end() || f->second <= 0) continue;
         for (const char* name : {"Composite", "Redraw"}) {
             auto c = reporter.times.find(std::string("BM_") + name + arg);
             if (c != reporter.times.end())

@@ -98,10 +98,15 @@ struct Form {
 };
 
 Form save_form(unsigned long background) {
-    return Form{g_theme, xf::design_ref(), g_window, background, g_styles,
+    return Form{g_theme,
+                xf::design_ref(),
+                g_window,
+                background,
+                g_styles,
                 {g_lines_label, g_filter_label, g_level_label, g_status_label, g_summary_label},
                 {g_lines_entry, g_filter_entry, g_level_entry},
-                {g_show_button, g_selftest_button, g_mock_button}, g_view};
+                {g_show_button, g_selftest_button, g_mock_button},
+                g_view};
 }
 
 void use_form(const Form& f) {
@@ -168,7 +173,8 @@ void view_turn(Display* dpy, const std::vector<LineColour>& shown, bool level_co
     g_view->window = xf::retained_scene().pixmap;
     g_view->draw();
     XSync(dpy, False);
-    time_steps(10, [] { g_view->draw(); }, times);
+    time_steps(
+        10, [] { g_view->draw(); }, times);
     g_view->window = g_window;
 }
 
@@ -193,7 +199,8 @@ void view_ms(const Form& f, double& coloured_ms, double& one_colour_ms) {
 // 760x560 from a pixmap onto the window on top.
 void copy_turn(Pixmap p, std::vector<double>& times) {
     GC gc = BKXDefaultGC(g_display, DefaultScreen(g_display));
-    time_steps(10, [&] { XCopyArea(g_display, p, g_window, gc, 0, 0, 760, 560, 0, 0); }, times);
+    time_steps(
+        10, [&] { XCopyArea(g_display, p, g_window, gc, 0, 0, 760, 560, 0, 0); }, times);
 }
 
 // Full redraws of both windows (each draws into the back buffer and copies it onto the window),
@@ -207,7 +214,8 @@ Samples measure(const Form& flat, const Form& themed) {
         redraw_turn(themed, s.themed);
         copy_turn(p, s.copy);
         draw_all();  // fills the back buffer
-        time_steps(25, [&] { xf::retained_present(dpy, g_window, 0, 0, 760, 560); }, s.expose);
+        time_steps(
+            25, [&] { xf::retained_present(dpy, g_window, 0, 0, 760, 560); }, s.expose);
         copy_turn(p, s.copy);
     }
     XFreePixmap(dpy, p);
@@ -372,18 +380,29 @@ int main(int argc, char** argv) {
     double hwm_mb = std::atof(proc_field(pid, "VmHWM:").c_str()) / 1024.0;  // the field is in kB
     close_gui(dpy, w, pid);
 
-    std::printf("one whole-window XCopyArea:      %8.3f ms   the unit of the copies below\n", floor);
+    std::printf("one whole-window XCopyArea:      %8.3f ms   the unit of the copies below\n",
+                floor);
     std::printf("flat draw_all (no theme):        %8.3f ms   %5.2f copies\n", flat, flat / floor);
-    std::printf("themed draw_all (nord, cards):   %8.3f ms   %5.2f copies   themed/flat %.2f "
-                "(target <= 2)\n", themed, themed / floor, themed / flat);
-    std::printf("40-line view, flat, coloured:    %8.3f ms   one colour %.3f ms, coloured/one "
-                "%.2f (target <= 1.1)\n", flat_colours, flat_one, flat_colours / flat_one);
-    std::printf("40-line view, themed, coloured:  %8.3f ms   one colour %.3f ms, coloured/one "
-                "%.2f (target <= 1.1)\n", themed_colours, themed_one, themed_colours / themed_one);
-    std::printf("retained Expose (whole window):  %8.3f ms   %5.2f copies (target <= 1.5)   "
-                "expose/themed %.3f\n", expose, expose / floor, expose / themed);
-    std::printf("start to first frame:            %8.1f ms   peer xwininfo -root %.1f ms, "
-                "ratio %.1f\n", start, peer, start / peer);
+    std::printf(
+        "themed draw_all (nord, cards):   %8.3f ms   %5.2f copies   themed/flat %.2f "
+        "(target <= 2)\n",
+        themed, themed / floor, themed / flat);
+    std::printf(
+        "40-line view, flat, coloured:    %8.3f ms   one colour %.3f ms, coloured/one "
+        "%.2f (target <= 1.1)\n",
+        flat_colours, flat_one, flat_colours / flat_one);
+    std::printf(
+        "40-line view, themed, coloured:  %8.3f ms   one colour %.3f ms, coloured/one "
+        "%.2f (target <= 1.1)\n",
+        themed_colours, themed_one, themed_colours / themed_one);
+    std::printf(
+        "retained Expose (whole window):  %8.3f ms   %5.2f copies (target <= 1.5)   "
+        "expose/themed %.3f\n",
+        expose, expose / floor, expose / themed);
+    std::printf(
+        "start to first frame:            %8.1f ms   peer xwininfo -root %.1f ms, "
+        "ratio %.1f\n",
+        start, peer, start / peer);
     std::printf("idle CPU over 5 s (user+system): %8ld ms   (target < 10)\n", idle_ms);
     std::printf("peak RSS of the window process:  %8.1f MB   (target < 30 MB)\n", hwm_mb);
     return 0;

@@ -26,10 +26,12 @@ struct Case {
 };
 
 inline const char* colour_of(const std::string& level) {
+    // clang-format off
     static const std::map<std::string, const char*> colours = {
         {"emerg", "\x1b[1;31m"}, {"alert", "\x1b[1;31m"}, {"crit", "\x1b[1;31m"},
         {"err", "\x1b[31m"},     {"warn", "\x1b[33m"},    {"notice", "\x1b[36m"},
         {"info", "\x1b[0m"},     {"debug", "\x1b[0m"}};
+    // clang-format on
     return colours.at(level);
 }
 

@@ -17,6 +17,7 @@ using namespace cli;
 TEST(ConsoleCli, SelectionOverTheFixture) {
     support::FakeDmesg dmesg(mixed_path());
     const std::string five = mixed({7, 8, 9, 10, 11});
+    // clang-format off
     run_table({
         {"no arguments", {}, summary(12, 12) + mixed_all(), "", 0},
         {"tail 3", {"-n", "3"}, summary(3, 12) + mixed({9, 10, 11}), "", 0},
@@ -50,6 +51,7 @@ TEST(ConsoleCli, SelectionOverTheFixture) {
         {"quiet after verbose", {"--logic", "run", "--verbose", "--quiet", "-n", "1"},
          summary(1, 12) + mixed({11}), "", 0},
     }, dmesg.path());
+    // clang-format on
 }
 
 std::string console_usage() {
@@ -100,6 +102,7 @@ TEST(ConsoleCli, HelpVersionAndErrors) {
         a.insert(a.end(), more.begin(), more.end());
         return a;
     };
+    // clang-format off
     run_table({
         {"framework version", {"--version"}, "ringscan 1.0.0\n", "", 0},
         {"framework help", {"--help"}, framework_usage(), "", 0},
@@ -155,6 +158,7 @@ TEST(ConsoleCli, HelpVersionAndErrors) {
         {"logic word is case-sensitive", {"--logic", "MOCK"}, "",
          "ringscan: unknown logic command\n", 2},
     }, dmesg.path());
+    // clang-format on
 }
 
 TEST(ConsoleCli, MockData) {
@@ -188,6 +192,7 @@ TEST(ConsoleCli, AwkwardLogBytes) {
         Args args;
         std::string out;
     };
+    // clang-format off
     const std::vector<BytesCase> cases = {
         {"a 5000-character line is three pieces", a + "error" + b + c + "\n", {},
          summary(3, 3) + shown("debug", a) + shown("err", "error" + b) +
@@ -206,6 +211,7 @@ TEST(ConsoleCli, AwkwardLogBytes) {
         {"a piece of 2047 ESC bytes grows to 8188 characters", std::string(2047, '\x1b') + "\n",
          {}, summary(2, 2) + shown("debug", escaped_esc) + shown("debug", "\n")},
     };
+    // clang-format on
     for (const BytesCase& bc : cases) {
         support::FakeDmesg dmesg(support::FixtureText{bc.log});
         expect_case({bc.name, bc.args, bc.out, "", 0}, dmesg.path());
@@ -221,6 +227,7 @@ TEST(ConsoleCli, TenMegabyteLine) {
     const size_t pieces = line / 2047 + (line % 2047 ? 1 : 0);
     const std::string last_piece = log.substr((pieces - 1) * 2047, line - (pieces - 1) * 2047);
     support::FakeDmesg dmesg(support::FixtureText{log});
+    // clang-format off
     expect_case({"only the last piece holds the word", {"--filter", "USB", "--level", "warn"},
                  summary(1, pieces + 1, "USB") + shown("warn", last_piece), "", 0},
                 dmesg.path());
@@ -228,6 +235,7 @@ TEST(ConsoleCli, TenMegabyteLine) {
                  summary(2, pieces + 1) + shown("warn", last_piece) + shown("debug", "after\n"),
                  "", 0},
                 dmesg.path());
+    // clang-format on
 }
 
 TEST(ConsoleCli, EmptyLogGivesTheNoLogMessage) {
@@ -236,11 +244,13 @@ TEST(ConsoleCli, EmptyLogGivesTheNoLogMessage) {
     const std::string no_log =
         "ringscan: no kernel log available (dmesg empty and no /var/log/kern.log)\n";
     support::FakeDmesg dmesg(support::FixtureText{""});
+    // clang-format off
     run_table({{"no log", {"-n", "5"}, no_log, "", 0},
                {"no log with a filter", {"--filter", "usb"}, no_log, "", 0},
                {"no log self-test", {"--selftest"},
                 no_log + "selftest: ok (no log, graceful message)\n", "", 0}},
               dmesg.path());
+    // clang-format on
 }
 
 TEST(ConsoleCli, RoadChoiceFollowsDisplay) {
@@ -249,8 +259,8 @@ TEST(ConsoleCli, RoadChoiceFollowsDisplay) {
     launch.path_prefix = dmesg.path();
     launch.set_env = {{"DISPLAY", ""}};
     support::ProcessResult window = support::run_process(launch);
-    EXPECT_EQ(window.out, "");        // no console output: the window road was taken
-    EXPECT_EQ(window.status, 1);      // and an empty DISPLAY cannot be opened
+    EXPECT_EQ(window.out, "");    // no console output: the window road was taken
+    EXPECT_EQ(window.status, 1);  // and an empty DISPLAY cannot be opened
     EXPECT_NE(window.err, "");
     launch.set_env.clear();
     launch.unset_env = {"DISPLAY"};

@@ -103,6 +103,7 @@ TEST(ConsoleFile, EmptySourceShowsTheSummaryNotTheNoLogMessage) {
     const std::string empty = dir.file("empty.log");
     ASSERT_TRUE(support::write_file(empty, ""));
     TripwireDmesg tripwire;
+    // clang-format off
     run_table({
         {"empty file", {"--file", empty}, cli::summary(0, 0), "", 0},
         {"empty file, filter", {"--file", empty, "--filter", "usb"},
@@ -112,6 +113,7 @@ TEST(ConsoleFile, EmptySourceShowsTheSummaryNotTheNoLogMessage) {
         {"empty standard input", {"--file", "-", "-n", "5"},
          cli::summary(0, 0), "", 0},
     }, tripwire.dir.path);
+    // clang-format on
     EXPECT_FALSE(tripwire.started());
 }
 
@@ -121,9 +123,9 @@ TEST(ConsoleFile, PathsThatCannotBeReadAndTheOptionItself) {
     ASSERT_TRUE(support::write_file(one, "first file\n"));
     ASSERT_TRUE(support::write_file(two, "second file warn\n"));
     const std::string missing = dir.file("missing.log");
-    const std::string two_shown =
-        cli::summary(1, 1) + cli::shown("warn", "second file warn\n");
+    const std::string two_shown = cli::summary(1, 1) + cli::shown("warn", "second file warn\n");
     TripwireDmesg tripwire;
+    // clang-format off
     run_table({
         {"missing file", {"--file", missing}, "",
          "ringscan: cannot open " + missing + ": No such file or directory\n", 2},
@@ -140,6 +142,7 @@ TEST(ConsoleFile, PathsThatCannotBeReadAndTheOptionItself) {
         {"after --logic run", {"--logic", "run", "--file", two}, two_shown, "", 0},
         {"common options first", {"--verbose", "--file", two}, two_shown, "", 0},
     }, tripwire.dir.path);
+    // clang-format on
     EXPECT_FALSE(tripwire.started());
 }
 

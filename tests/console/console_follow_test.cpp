@@ -76,6 +76,7 @@ TEST(ConsoleFollow, FileGrowsIsTruncatedAndReplaced) {
         {"--file", log, "--follow", "-n", "1", "--level", "warn", "--filter", "usb"})));
     std::string want = summary(1, 4, "usb") + shown("err", "usb error two\n");
     ASSERT_TRUE(run.wait_out(want)) << run.out << run.err;
+    // clang-format off
     expect_steps(run, want, {
         {"appended lines", [&] { append(log, "usb warn three\nusb quiet\nno word error\n"); },
          shown("warn", "usb warn three\n")},
@@ -95,6 +96,7 @@ TEST(ConsoleFollow, FileGrowsIsTruncatedAndReplaced) {
         {"the new file grows", [&] { append(log, "skipped\nusb panic seven\n"); },
          shown("emerg", "usb panic seven\n")},
     });
+    // clang-format on
     run.signal_it(SIGINT);
     EXPECT_EQ(run.finish(), 0);
     EXPECT_EQ(run.out, want);
@@ -108,6 +110,7 @@ TEST(ConsoleFollow, StandardInputIsReadToItsEnd) {
     std::string want = summary(2, 3, "usb") + shown("debug", "usb one\n") +
                        shown("warn", "usb warn two\n");
     ASSERT_TRUE(run.wait_out(want)) << run.out << run.err;
+    // clang-format off
     expect_steps(run, want, {
         {"one line", [&] { run.write_in("usb error three\n"); }, shown("err", "usb error three\n")},
         {"two lines, one passes", [&] { run.write_in("skip\nusb four\n"); },
@@ -119,6 +122,7 @@ TEST(ConsoleFollow, StandardInputIsReadToItsEnd) {
          },
          shown("debug", "usb five\n")},
     });
+    // clang-format on
     run.write_in("usb last without its end");
     run.close_in();
     EXPECT_EQ(run.finish(), 0);
@@ -136,11 +140,13 @@ TEST(ConsoleFollow, DmesgFollowNewUntilItEnds) {
     live::LiveRun run;
     ASSERT_TRUE(run.start(ringscan_launch({"-f", "--filter", "usb", "-n", "1"}, dmesg.path())));
     std::string want = summary(1, 2, "usb") + shown("debug", "[1] usb old\n");
+    // clang-format off
     expect_steps(run, want, {
         {"the backlog and the first new line", [] {}, shown("err", "[3] usb error new\n")},
         {"two lines, one passes", [&] { support::write_file(dmesg.dir.file("go1"), ""); },
          shown("warn", "[5] usb warn newer\n")},
     });
+    // clang-format on
     support::write_file(dmesg.dir.file("go2"), "");
     EXPECT_EQ(run.finish(), 0);
     EXPECT_EQ(run.out, want + shown("debug", "[6] usb tail"));
@@ -166,8 +172,8 @@ TEST(ConsoleFollow, PrioGivesFollowedLinesTheKernelsLevel) {
                              "case \" $* \" in *\" --decode \"*) "
                              "printf 'kern  :warn  : quiet new\\n' ;; "
                              "*) printf 'quiet new\\n' ;; esac\n");
-    support::ProcessResult r =
-        support::run_ringscan({"-f", "--prio", "kernel", "--level", "warn"}, dmesg.path());
+    support::ProcessResult r = support::run_ringscan({"-f", "--prio", "kernel", "--level", "warn"},
+                                                     dmesg.path());
     EXPECT_EQ(r.out, summary(0, 1) + shown("warn", "quiet new\n"));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -180,10 +186,12 @@ TEST(ConsoleFollow, PrioGivesFollowedLinesTheKernelsLevel) {
         run.start(ringscan_launch({"--file", log, "-f", "--prio", "kernel", "--level", "warn"})));
     std::string want = summary(0, 1);
     ASSERT_TRUE(run.wait_out(want)) << run.out << run.err;
+    // clang-format off
     expect_steps(run, want, {
         {"a warning by its priority", [&] { append(log, "<6>quiet\n<4>quiet too\n"); },
          shown("warn", "<4>quiet too\n")},
     });
+    // clang-format on
     run.signal_it(SIGINT);
     EXPECT_EQ(run.finish(), 0);
     EXPECT_EQ(run.out, want);
@@ -224,6 +232,7 @@ TEST(ConsoleFollow, StopSignalsEndEachSourceWithStatusZero) {
         std::string input;
         std::string out;
     };
+    // clang-format off
     const std::vector<Source> sources = {
         {"file", {"--file", log, "-f"}, "", summary(1, 1) + shown("debug", "file line\n")},
         {"standard input", {"--file", "-", "-f"}, "stdin line\n",
@@ -231,6 +240,7 @@ TEST(ConsoleFollow, StopSignalsEndEachSourceWithStatusZero) {
         {"dmesg", {"--follow"}, "",
          summary(1, 1) + shown("debug", "kernel line\n") + shown("debug", "new kernel line\n")},
     };
+    // clang-format on
     for (const StopCase& stop : {StopCase{"SIGINT", SIGINT}, StopCase{"SIGTERM", SIGTERM}}) {
         for (const Source& source : sources) {
             SCOPED_TRACE(std::string(source.name) + ", " + stop.name);
@@ -255,6 +265,7 @@ TEST(ConsoleFollow, OptionErrors) {
     support::TempDir dir;
     const std::string missing = dir.file("missing.log");
     support::FakeDmesg dmesg(mixed_path());
+    // clang-format off
     run_table({
         {"with --selftest", {"--follow", "--selftest"}, "",
          "ringscan: --follow cannot be combined with --selftest\n", 2},
@@ -269,6 +280,7 @@ TEST(ConsoleFollow, OptionErrors) {
         {"--follow with =", {"--follow=yes"}, "", "ringscan: unknown option --follow=yes\n", 2},
         {"-f with a value", {"-f=1"}, "", "ringscan: unknown option -f=1\n", 2},
     }, dmesg.path());
+    // clang-format on
 }
 
 // Each new line is one more JSON object, as the backlog's are.
@@ -278,13 +290,15 @@ TEST(ConsoleFollow, JsonLinesGoOnAsTheyArrive) {
     ASSERT_TRUE(support::write_file(log, "usb old warn\n"));
     live::LiveRun run;
     ASSERT_TRUE(run.start(ringscan_launch({"--file", log, "-f", "--json", "--filter", "usb"})));
+    // clang-format off
     const std::vector<std::pair<std::string, std::string>> lines = {
         {"usb old warn", "warn"}, {"usb new error \x1b[1m", "err"}, {"usb newer", "debug"}};
+    // clang-format on
     ASSERT_TRUE(run.wait_for([&] { return run.out.find('\n') != std::string::npos; }, 10));
     append(log, "no word\n" + lines[1].first + "\n");
     append(log, lines[2].first + "\n");
-    ASSERT_TRUE(run.wait_for([&] { return std::count(run.out.begin(), run.out.end(), '\n') == 3; },
-                             10))
+    ASSERT_TRUE(
+        run.wait_for([&] { return std::count(run.out.begin(), run.out.end(), '\n') == 3; }, 10))
         << run.out;
     run.signal_it(SIGTERM);
     EXPECT_EQ(run.finish(), 0);
@@ -311,9 +325,11 @@ TEST(ConsoleFollow, FailedStandardOutputEndsWithStatusOne) {
         Args args;
         std::string append;
     };
+    // clang-format off
     const std::vector<WriteCase> cases = {{"summary line", {"--file", log, "-f"}, ""},
                                           {"followed line", {"--file", log, "-f", "--json"},
                                            "a new line\n"}};
+    // clang-format on
     for (const WriteCase& c : cases) {
         support::Launch launch = ringscan_launch({"-c", "exec \"$0\" \"$@\" >/dev/full"});
         launch.binary = "/bin/sh";
@@ -350,8 +366,8 @@ TEST(ConsoleFollow, IdleFollowUsesNextToNoCpu) {
     for (size_t i = 0; i < runs.size(); ++i) {
         long long used = runs[i].cpu_ns() - before[i];
         ASSERT_GE(before[i], 0) << "no /proc/PID/schedstat";
-        EXPECT_LT(used, 10'000'000) << sources[i][0] << " " << sources[i].back() << ": " << used
-                                    << " ns";
+        EXPECT_LT(used, 10'000'000)
+            << sources[i][0] << " " << sources[i].back() << ": " << used << " ns";
         runs[i].signal_it(SIGTERM);
         EXPECT_EQ(runs[i].finish(), 0);
     }

@@ -65,6 +65,7 @@ TEST(ConsoleColour, WhenAndNoColorChooseTheCodes) {
         more.insert(more.end(), n3.begin(), n3.end());
         return more;
     };
+    // clang-format off
     const std::vector<ColourCase> cases = {
         {"default", n3, {}, Out::pipe, coloured},
         {"default on a terminal", n3, {}, Out::terminal, coloured},
@@ -87,6 +88,7 @@ TEST(ConsoleColour, WhenAndNoColorChooseTheCodes) {
         {"NO_COLOR with --color auto on a terminal", with({"--color", "auto"}), no_color,
          Out::terminal, coloured},
     };
+    // clang-format on
     const bool terminal = terminal_available();
     for (const ColourCase& c : cases) {
         if (c.where == Out::terminal && !terminal) continue;
@@ -103,16 +105,19 @@ TEST(ConsoleColour, WhenAndNoColorChooseTheCodes) {
 
 TEST(ConsoleColour, PlainTextKeepsTheEscapeRuleAndLineEnds) {
     support::FakeDmesg dmesg(support::FixtureText{"evil \x1b]0;title\x07 \x1b[2J warn\n\nlast"});
+    // clang-format off
     expect_case({"never",
                  {"--color", "never"},
                  summary(3, 3) + plain("warn", "evil \\x1b]0;title\x07 \\x1b[2J warn\n") +
                      plain("debug", "\n") + plain("debug", "last"),
                  "", 0},
                 dmesg.path());
+    // clang-format on
 }
 
 TEST(ConsoleColour, BadValues) {
     support::FakeDmesg dmesg(mixed_path());
+    // clang-format off
     run_table({
         {"unknown word", {"--color", "sometimes"}, "",
          "ringscan: unknown color mode sometimes\n", 2},
@@ -124,6 +129,7 @@ TEST(ConsoleColour, BadValues) {
          "ringscan: unknown color mode x\n", 2},
         {"json with =", {"--json=yes"}, "", "ringscan: unknown option --json=yes\n", 2},
     }, dmesg.path());
+    // clang-format on
 }
 
 Json object(const std::string& level, int rank, const std::string& text) {
@@ -174,6 +180,7 @@ TEST(ConsoleJson, OneObjectPerShownLine) {
     std::string first_piece, second_piece;  // the cut at byte 2047 falls inside a character
     for (int i = 0; i < 1023; ++i) first_piece += e_acute;
     for (int i = 0; i < 476; ++i) second_piece += e_acute;
+    // clang-format off
     const std::vector<JsonCase> cases = {
         {"plain lines", "", {"--json", "-n", "3"},
          {mixed_object(9), mixed_object(10), mixed_object(11)}, ""},
@@ -210,6 +217,7 @@ TEST(ConsoleJson, OneObjectPerShownLine) {
           object("err", 3, kReplacement + second_piece + " error")},
          ""},
     };
+    // clang-format on
     for (const JsonCase& c : cases) expect_json_case(c);
 }
 
@@ -229,15 +237,19 @@ TEST(ConsoleJson, NoLogMessagesGoToStandardError) {
 
 // The object written for one line of valid UTF-8 is the library's own serialisation of it.
 TEST(JsonLine, SameBytesAsTheLibraryWritesForTheObject) {
+    // clang-format off
     const std::vector<std::string> texts = {
         "plain\n", "", "\n", "no line end", "quote \" and backslash \\\n",
         "esc \x1b[31m bell \x07 del \x7f\n", "\xe2\x82\xac euro \xf0\x9f\x90\xa7\n"};
+    // clang-format on
     for (const std::string& text : texts) {
         std::string t = text;
         if (!t.empty() && t.back() == '\n') t.pop_back();
         LogLine line{text.data(), text.size(), int8_t(text.size() % 8), -1};
+        // clang-format off
         nlohmann::ordered_json o = {
             {"level", kLevelNames[line.rank]}, {"rank", int(line.rank)}, {"text", t}};
+        // clang-format on
         std::string out;
         append_json_line(line, false, out);
         EXPECT_EQ(out, o.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");

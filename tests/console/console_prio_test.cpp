@@ -60,15 +60,17 @@ struct Levels {
     const char* kernel;
     const char* both;
 };
-const Levels kLevels[6] = {{"debug", "warn", "warn"},    {"debug", "info", "info"},
-                           {"err", "info", "err"},       {"err", "err", "err"},
+const Levels kLevels[6] = {{"debug", "warn", "warn"},     {"debug", "info", "info"},
+                           {"err", "info", "err"},        {"err", "err", "err"},
                            {"debug", "notice", "notice"}, {"warn", "debug", "warn"}};
 
 std::string rows(Prio prio, std::initializer_list<int> which) {
     std::string s;
     for (int r : which) {
         const Levels& l = kLevels[r];
-        s += shown(prio == Prio::keywords ? l.keywords : prio == Prio::kernel ? l.kernel : l.both,
+        s += shown(prio == Prio::keywords ? l.keywords
+                   : prio == Prio::kernel ? l.kernel
+                                          : l.both,
                    kLines[r].text);
     }
     return s;
@@ -78,6 +80,7 @@ TEST(ConsolePrio, TheLevelComesFromWherePrioSays) {
     support::FakeDmesg dmesg(support::FixtureText{plain_text(kLines)},
                              support::FixtureText{decoded_text(kLines)});
     const auto K = Prio::keywords, N = Prio::kernel, B = Prio::both;
+    // clang-format off
     run_table({
         {"default: keywords, no --decode", {}, summary(6, 6) + rows(K, {0, 1, 2, 3, 4, 5}), "", 0},
         {"keywords", {"--prio", "keywords"}, summary(6, 6) + rows(K, {0, 1, 2, 3, 4, 5}), "", 0},
@@ -99,10 +102,12 @@ TEST(ConsolePrio, TheLevelComesFromWherePrioSays) {
         {"after --logic run", {"--logic", "run", "--prio", "kernel", "-n", "1"},
          summary(1, 6) + rows(N, {5}), "", 0},
     }, dmesg.path());
+    // clang-format on
 }
 
 TEST(ConsolePrio, BadValues) {
     support::FakeDmesg dmesg(mixed_path());
+    // clang-format off
     run_table({
         {"unknown word", {"--prio", "kernels"}, "", "ringscan: unknown prio source kernels\n", 2},
         {"capitals", {"--prio", "Kernel"}, "", "ringscan: unknown prio source Kernel\n", 2},
@@ -110,6 +115,7 @@ TEST(ConsolePrio, BadValues) {
         {"last argument", {"-n", "2", "--prio"}, "", "ringscan: unknown option --prio\n", 2},
         {"with =", {"--prio=kernel"}, "", "ringscan: unknown option --prio=kernel\n", 2},
     }, dmesg.path());
+    // clang-format on
 }
 
 TEST(ConsolePrio, ALongLineGivesItsPriorityToEveryPiece) {
@@ -119,6 +125,7 @@ TEST(ConsolePrio, ALongLineGivesItsPriorityToEveryPiece) {
     support::FakeDmesg dmesg(support::FixtureText{plain_text(lines)},
                              support::FixtureText{decoded_text(lines)});
     const std::string pieces[3] = {a.substr(0, 2047), a.substr(2047, 2047), a.substr(4094) + "\n"};
+    // clang-format off
     run_table({
         {"keywords", {},
          summary(4, 4) + shown("debug", pieces[0]) + shown("debug", pieces[1]) +
@@ -133,6 +140,7 @@ TEST(ConsolePrio, ALongLineGivesItsPriorityToEveryPiece) {
              shown("err", pieces[2]),
          "", 0},
     }, dmesg.path());
+    // clang-format on
 }
 
 // A line whose prefix is not dmesg's keeps its whole text and the keyword rule.
@@ -141,9 +149,9 @@ TEST(ConsolePrio, MalformedPrefixesStayInTheText) {
                                 "kern  :warn  :no blank\n" + "KERN  :warn  : capitals\n" +
                                 "kern  warn  : no colon\n" + "[    7.000000] no prefix\n" +
                                 "kern:emerg: tight\n" + "kern  :info  : \n" +
-                                std::string("kern  :crit  : ab\0cd\n", 21) +
-                                "kern  :warn  : last";
+                                std::string("kern  :crit  : ab\0cd\n", 21) + "kern  :warn  : last";
     support::FakeDmesg dmesg(support::FixtureText{"unused\n"}, support::FixtureText{decoded});
+    // clang-format off
     run_table({
         {"kernel", {"--prio", "kernel"},
          summary(9, 9) + shown("warn", "kern  :loud  : loud warn\n") +
@@ -161,6 +169,7 @@ TEST(ConsolePrio, MalformedPrefixesStayInTheText) {
              shown("warn", "KERN  :warn  : capitals\n") + shown("warn", "kern  warn  : no colon\n"),
          "", 0},
     }, dmesg.path());
+    // clang-format on
 }
 
 // A dmesg that writes a prefix in two parts, with a pause between: the reader waits for the
@@ -174,10 +183,10 @@ TEST(ConsolePrio, APrefixSplitBetweenReads) {
                         "printf 'next usb\\n'\n");
     chmod(dir.file("dmesg").c_str(), 0755);
     const std::string both = shown("warn", "split usb\n") + shown("err", "next usb\n");
-    run_table({{"no filter", {"--prio", "kernel"}, summary(2, 2) + both, "", 0},
-               {"filter", {"--prio", "kernel", "--filter", "USB"}, summary(2, 2, "USB") + both,
-                "", 0}},
-              dir.path);
+    run_table(
+        {{"no filter", {"--prio", "kernel"}, summary(2, 2) + both, "", 0},
+         {"filter", {"--prio", "kernel", "--filter", "USB"}, summary(2, 2, "USB") + both, "", 0}},
+        dir.path);
 }
 
 TEST(ConsolePrio, JsonCarriesTheKernelLevelWithPrio) {
@@ -185,6 +194,7 @@ TEST(ConsolePrio, JsonCarriesTheKernelLevelWithPrio) {
     support::FakeDmesg dmesg(support::FixtureText{plain_text(lines)},
                              support::FixtureText{decoded_text(lines)});
     auto text = [&](int i) { return lines[i].text.substr(0, lines[i].text.size() - 1); };
+    // clang-format off
     const std::vector<Json> without = {
         {{"level", "debug"}, {"rank", 7}, {"text", text(0)}},
         {{"level", "err"}, {"rank", 3}, {"text", text(1)}},
@@ -193,6 +203,7 @@ TEST(ConsolePrio, JsonCarriesTheKernelLevelWithPrio) {
         {{"level", "warn"}, {"rank", 4}, {"text", text(0)}, {"kernel_level", "warn"}},
         {{"level", "err"}, {"rank", 3}, {"text", text(1)}, {"kernel_level", "info"}},
         {{"level", "debug"}, {"rank", 7}, {"text", text(2)}, {"kernel_level", nullptr}}};
+    // clang-format on
     const struct {
         Args args;
         std::vector<Json> objects;
@@ -210,7 +221,7 @@ TEST(ConsolePrio, JsonCarriesTheKernelLevelWithPrio) {
 // Over a log of a few megabytes (prefixes cut by every read, lines up to three pieces long), the
 // pieces under --prio kernel are exactly those without --decode, each with its line's level.
 TEST(ConsolePrio, TakingThePrefixOffLeavesThePiecesAsTheyWere) {
-    static const char* const names[8] = {"emerg", "alert", "crit", "err",
+    static const char* const names[8] = {"emerg", "alert",  "crit", "err",
                                          "warn",  "notice", "info", "debug"};
     std::mt19937 rng(7);
     std::vector<KernelLine> lines;
@@ -261,14 +272,17 @@ TEST(ConsolePrio, SyslogPrioritiesInAFile) {
     ASSERT_TRUE(support::write_file(dir.file("syslog"), log));
     const std::string file = dir.file("syslog");
     auto lines = [](std::vector<const char*> levels) {
+        // clang-format off
         static const char* const texts[7] = {
             "<4>usb 1-1: no keyword\n", "<12>user message\n", "<191>local7 quiet text\n",
             "<192>too big\n",          "<3>failed twice\n",  "<6>error seen\n",
             "no prefix\n"};
+        // clang-format on
         std::string s = summary(7, 7);
         for (size_t i = 0; i < levels.size(); ++i) s += shown(levels[i], texts[i]);
         return s;
     };
+    // clang-format off
     run_table({
         {"keywords", {"--file", file},
          lines({"debug", "debug", "debug", "debug", "err", "err", "debug"}), "", 0},
@@ -281,14 +295,17 @@ TEST(ConsolePrio, SyslogPrioritiesInAFile) {
              shown("warn", "<12>user message\n") + shown("err", "<3>failed twice\n"),
          "", 0},
     }, "");
+    // clang-format on
     support::Launch launch;
     launch.args = {"--file", "-", "--prio", "both", "--json", "-n", "2"};
     launch.unset_env = {"DISPLAY", "NO_COLOR"};
     launch.stdin_text = log;
     support::ProcessResult r = support::run_process(launch);
+    // clang-format off
     const std::vector<Json> objects = {
         {{"level", "err"}, {"rank", 3}, {"text", "<6>error seen"}, {"kernel_level", "info"}},
         {{"level", "debug"}, {"rank", 7}, {"text", "no prefix"}, {"kernel_level", nullptr}}};
+    // clang-format on
     EXPECT_EQ(json_lines(r.out), objects) << r.out;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);

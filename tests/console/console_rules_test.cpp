@@ -42,8 +42,8 @@ TEST(GuessLevel, KeywordGroups) {
         {"no keyword here", 7},
         {"", 7},
         {"wa", 7},
-        {std::string(1018, 'x') + "panic", 0},   // ends at byte 1023: still seen
-        {std::string(1019, 'x') + "panic", 7},   // runs past byte 1023: not seen
+        {std::string(1018, 'x') + "panic", 0},  // ends at byte 1023: still seen
+        {std::string(1019, 'x') + "panic", 7},  // runs past byte 1023: not seen
         {std::string(1023, 'x') + "error", 7},
         {"info " + std::string(2000, 'x') + " panic", 6},
     };
@@ -110,9 +110,11 @@ int guess(const std::string& line) {
     size_t i = 0;
     for (; i < 1023 && line.c_str()[i]; ++i) low[i] = char(std::tolower((unsigned char)line[i]));
     low[i] = 0;
+    // clang-format off
     const std::vector<std::vector<const char*>> groups = {
         {"emerg", "panic"}, {"alert"}, {"critical", "crit"}, {"error", "failed", "oops", "bug"},
         {"warn"}, {"notice"}, {"info"}};
+    // clang-format on
     for (size_t g = 0; g < groups.size(); ++g)
         for (const char* k : groups[g])
             if (std::strstr(low, k)) return int(g);
@@ -156,11 +158,13 @@ std::string output(const std::string& log, int tail, int level, const std::strin
 }  // namespace model
 
 std::string random_log(std::mt19937& rng, size_t target) {
+    // clang-format off
     static const std::vector<std::string> tokens = {
         "usb", "USB", "uSb", "error", "ERROR", "warn", "WaRn", "panic", "info", "notice",
         "crit", "critical", "alert", "oops", "bug", "failed", "emerg", "err", "stderr", "x",
         "debugfs", " ", "  ", "\x1b", "\x1b[31m", "\t", "\xff", "\xc3(", "u", "s", "b", "us",
         "sb", "e", "r", "[ 12.5] ", "\n", "\n", "\n", "\n", "\n", "\n"};
+    // clang-format on
     std::string log;
     bool zeros = rng() % 4 == 0;  // zero bytes take another road through the reader
     while (log.size() < target) {
@@ -183,13 +187,15 @@ struct PathGuard {
 // The fake dmesg writes in blocks of `block` bytes, so that reads end at arbitrary places.
 void check_against_model(size_t logs, size_t size, unsigned seed, int block) {
     support::FakeDmesg dmesg(support::FixtureText{""});
-    support::write_file(dmesg.dir.file("dmesg"), "#!/bin/sh\nexec dd status=none bs=" +
-                                                     std::to_string(block) + " if='" +
-                                                     dmesg.dir.file("log.txt") + "'\n");
+    support::write_file(dmesg.dir.file("dmesg"),
+                        "#!/bin/sh\nexec dd status=none bs=" + std::to_string(block) + " if='" +
+                            dmesg.dir.file("log.txt") + "'\n");
     PathGuard path(dmesg.path());
     std::mt19937 rng(seed);
+    // clang-format off
     const std::vector<std::string> filters = {"usb", "U", "sb", "error", "e", "", "zz", "b\n",
                                               "\x1b", "SB ", "ERR", std::string(3000, 'q')};
+    // clang-format on
     const int tails[] = {-1, 0, 1, 3, 20, 1000};
     for (size_t n = 0; n < logs; ++n) {
         std::string log = random_log(rng, rng() % size + 1);

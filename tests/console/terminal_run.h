@@ -45,7 +45,8 @@ inline bool read_terminal(int master, std::string& out, int seconds) {
     char buf[4096];
     for (;;) {
         int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                           deadline - std::chrono::steady_clock::now()).count());
+                           deadline - std::chrono::steady_clock::now())
+                           .count());
         pollfd p = {master, POLLIN, 0};
         if (left <= 0 || (poll(&p, 1, left) < 0 && errno != EINTR)) return false;
         ssize_t n = read(master, buf, sizeof buf);
@@ -80,7 +81,8 @@ inline support::ProcessResult run_on_terminal(const support::Launch& launch) {
     }
     close(master);
     int st = 0;
-    while (pid > 0 && waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
+    while (pid > 0 && waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
     if (WIFEXITED(st)) res.status = WEXITSTATUS(st);
     return res;
 }

@@ -10,8 +10,7 @@ namespace {
 
 class Caches : public support::XvfbTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         support::XvfbTest::SetUp();
         unsetenv("BRISK_NO_CACHE");
         xf::no_cache() = -1;
@@ -21,27 +20,23 @@ protected:
         fixed = XLoadQueryFont(dpy, "fixed");
         ASSERT_NE(fixed, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         unsetenv("BRISK_NO_CACHE");
         xf::no_cache() = -1;
     }
     XFontStruct* fixed = nullptr;
 };
 
-TEST_F(Caches, NoCacheOnlyForExactlyOneOrOn)
-{
+TEST_F(Caches, NoCacheOnlyForExactlyOneOrOn) {
     struct Case {
         const char* value;  // null: unset
         bool bypassed;
-    } cases[] = {{"1", true},     {"on", true},  {nullptr, false}, {"", false},
-                 {"ON", false},   {"true", false}, {"yes", false},  {"0", false}};
+    } cases[] = {{"1", true},   {"on", true},    {nullptr, false}, {"", false},
+                 {"ON", false}, {"true", false}, {"yes", false},   {"0", false}};
     for (const Case& c : cases) {
         xf::no_cache() = -1;
-        if (c.value)
-            setenv("BRISK_NO_CACHE", c.value, 1);
-        else
-            unsetenv("BRISK_NO_CACHE");
+        if (c.value) setenv("BRISK_NO_CACHE", c.value, 1);
+        else unsetenv("BRISK_NO_CACHE");
         const char* label = c.value ? c.value : "(unset)";
         xf::text_width_cache().clear();
         xf::color_cache().clear();
@@ -57,17 +52,14 @@ TEST_F(Caches, NoCacheOnlyForExactlyOneOrOn)
     }
 }
 
-TEST_F(Caches, SwitchIsDecidedOnce)
-{
+TEST_F(Caches, SwitchIsDecidedOnce) {
     xf::text_width_cached(fixed, "x");
     setenv("BRISK_NO_CACHE", "1", 1);
     EXPECT_FALSE(xf::cache_bypassed());
 }
 
-TEST_F(Caches, WidthCacheEmptiesPastItsBound)
-{
-    for (int i = 0; i < 8193; ++i)
-        xf::text_width_cached(fixed, std::to_string(i));
+TEST_F(Caches, WidthCacheEmptiesPastItsBound) {
+    for (int i = 0; i < 8193; ++i) xf::text_width_cached(fixed, std::to_string(i));
     EXPECT_EQ(xf::text_width_cache().size(), 8193u) << "the 8193rd width is stored";
     EXPECT_EQ(xf::text_width_cached(fixed, "0"), XTextWidth(fixed, "0", 1)) << "a hit adds none";
     EXPECT_EQ(xf::text_width_cache().size(), 8193u);
@@ -75,8 +67,7 @@ TEST_F(Caches, WidthCacheEmptiesPastItsBound)
     EXPECT_EQ(xf::text_width_cache().size(), 1u) << "the 8194th insert empties first";
 }
 
-TEST_F(Caches, WidthKeysJoinFontAndText)
-{
+TEST_F(Caches, WidthKeysJoinFontAndText) {
     XFontStruct* other = XLoadQueryFont(dpy, "cursor");  // a bare Xvfb has no other font
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(xf::text_width_cached(fixed, "same"), XTextWidth(fixed, "same", 4));
@@ -89,8 +80,7 @@ TEST_F(Caches, WidthKeysJoinFontAndText)
     XFreeFont(dpy, other);
 }
 
-TEST_F(Caches, FontsAreCachedButFailuresAreNot)
-{
+TEST_F(Caches, FontsAreCachedButFailuresAreNot) {
     XFontStruct* first = xf::load_font_cached(dpy, "fixed");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(xf::load_font_cached(dpy, "fixed"), first);
@@ -99,16 +89,14 @@ TEST_F(Caches, FontsAreCachedButFailuresAreNot)
     EXPECT_EQ(xf::font_cache().size(), 1u);
 }
 
-TEST_F(Caches, ColoursAreCachedPerDisplayScreenAndValue)
-{
+TEST_F(Caches, ColoursAreCachedPerDisplayScreenAndValue) {
     EXPECT_EQ(xf::alloc_color_cached(dpy, 0, 0x10, 0x20, 0x30), 0x102030u);
     EXPECT_EQ(xf::alloc_color_cached(dpy, 0, 0x110, 0x20, 0x30), 0x102030u) << "low 8 bits";
     EXPECT_EQ(xf::color_cache().size(), 1u);
     EXPECT_EQ(xf::color_cache().count(std::make_tuple(dpy, 0, 0x102030u)), 1u);
 }
 
-TEST(ColourCache, FailedAllocationGivesBlackAndIsNotStored)
-{
+TEST(ColourCache, FailedAllocationGivesBlackAndIsNotStored) {
     support::XvfbServer server;
     std::string err;
     ASSERT_TRUE(server.start("640x480x8", err)) << err;

@@ -14,21 +14,18 @@ const uint32_t kLeft = 0x802020, kRight = 0x208020, kStripe = 0x3050d0;
 
 class CardRedraw : public DrawingTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DrawingTest::SetUp();
         win = support::make_window(dpy, 0, 0, 400, 300, kLeft);
         xf::card_cache().clear();
     }
-    void fill(int x, int y, int w, int h, uint32_t pixel)
-    {
+    void fill(int x, int y, int w, int h, uint32_t pixel) {
         XSetForeground(dpy, gc, pixel);
         XFillRectangle(dpy, win, gc, x, y, w, h);
     }
     // The window as it should be after the card at (x1, y1): the card over `before`, where the
     // card image lies inside it.
-    void expect_composed(const support::RgbImage& before, int x1, int y1, const char* what)
-    {
+    void expect_composed(const support::RgbImage& before, int x1, int y1, const char* what) {
         const xf::CachedCard& card = xf::card_cache().begin()->second;
         int X0 = x1 - card.margin, Y0 = y1 - card.margin;
         support::RgbImage now = read(0, 0, before.width, before.height);
@@ -39,16 +36,14 @@ protected:
                 ASSERT_EQ(now.pixel(X0 + x, Y0 + y), want) << what << " at " << x << "," << y;
             }
     }
-    void card_at(int x1, int y1)
-    {
-        xf::fill_rounded_rect(dpy, win, gc, drawing::style(kBg, kBorder, 6, 1), x1, y1,
-                              x1 + 200, y1 + 60);
+    void card_at(int x1, int y1) {
+        xf::fill_rounded_rect(dpy, win, gc, drawing::style(kBg, kBorder, 6, 1), x1, y1, x1 + 200,
+                              y1 + 60);
     }
 };
 
 // Each step paints the backdrop, draws the card and checks the whole card image.
-TEST_F(CardRedraw, EveryRedrawEqualsAFreshCompose)
-{
+TEST_F(CardRedraw, EveryRedrawEqualsAFreshCompose) {
     struct Step {
         const char* what;
         int x, y, w, h;  // painted before the card (w 0: nothing)
@@ -66,8 +61,7 @@ TEST_F(CardRedraw, EveryRedrawEqualsAFreshCompose)
         // The card's own earlier pixels are cleared away, so the backdrop is known.
         fill(0, 0, 150, 300, kLeft);
         fill(150, 0, 250, 300, kRight);
-        if (s.w)
-            fill(s.x, s.y, s.w, s.h, s.pixel);
+        if (s.w) fill(s.x, s.y, s.w, s.h, s.pixel);
         support::RgbImage before = read(0, 0, 400, 300);
         card_at(50, 50);
         ASSERT_EQ(xf::card_cache().size(), 1u);
@@ -75,8 +69,7 @@ TEST_F(CardRedraw, EveryRedrawEqualsAFreshCompose)
     }
 }
 
-TEST_F(CardRedraw, SameCardAtTwoPlacesOverDifferentScreens)
-{
+TEST_F(CardRedraw, SameCardAtTwoPlacesOverDifferentScreens) {
     for (int round = 0; round < 3; ++round) {
         fill(0, 0, 400, 150, kLeft);
         fill(0, 150, 400, 150, round == 2 ? kStripe : kRight);
@@ -91,8 +84,7 @@ TEST_F(CardRedraw, SameCardAtTwoPlacesOverDifferentScreens)
 
 // Only the shadow below the card is inside the window: the kept composite holds no core, and is
 // reused or made anew by the same rule.
-TEST_F(CardRedraw, OnlyTheShadowInsideTheWindow)
-{
+TEST_F(CardRedraw, OnlyTheShadowInsideTheWindow) {
     for (uint32_t stripe : {kLeft, kLeft, kStripe, kStripe, kLeft}) {
         fill(0, 0, 400, 300, kLeft);
         fill(100, 0, 20, 4, stripe);
@@ -106,8 +98,7 @@ TEST_F(CardRedraw, OnlyTheShadowInsideTheWindow)
 }
 
 // Over a card drawn last time, the backdrop now holds that card's own shadow: composed anew.
-TEST_F(CardRedraw, DrawnOverItselfComposesOverItsOwnShadow)
-{
+TEST_F(CardRedraw, DrawnOverItselfComposesOverItsOwnShadow) {
     card_at(50, 50);
     support::RgbImage before = read(0, 0, 400, 300);
     card_at(50, 50);
@@ -117,8 +108,7 @@ TEST_F(CardRedraw, DrawnOverItselfComposesOverItsOwnShadow)
 // A composite made while the card was on the screen is not reused once the window has moved so
 // far that a transparent edge of the card image lies past the screen: then, as for any read-back
 // that fails, the card is drawn opaque over the backdrop.
-TEST_F(CardRedraw, MovedPartlyPastTheScreenEdgeIsDrawnOpaque)
-{
+TEST_F(CardRedraw, MovedPartlyPastTheScreenEdgeIsDrawnOpaque) {
     XDestroyWindow(dpy, win);
     win = support::make_window(dpy, 0, 0, 1300, 300, kLeft);
     xf::design_ref().bg = Srgb{1, 2, 3};
@@ -126,8 +116,8 @@ TEST_F(CardRedraw, MovedPartlyPastTheScreenEdgeIsDrawnOpaque)
     for (int round = 0; round < 2; ++round) {
         fill(0, 0, 1300, 300, kLeft);
         support::RgbImage before = read(0, 0, 1280 - round * shift, 300);
-        xf::fill_rounded_rect(dpy, win, gc, drawing::style(kBg, kBorder, 6, 1), x1, y1,
-                              x1 + 150, y1 + 60);
+        xf::fill_rounded_rect(dpy, win, gc, drawing::style(kBg, kBorder, 6, 1), x1, y1, x1 + 150,
+                              y1 + 60);
         ASSERT_EQ(xf::card_cache().size(), 1u);
         const xf::CachedCard& card = xf::card_cache().begin()->second;
         ASSERT_LT(x1 - card.margin + card.box.x1 + shift, 1280);
@@ -151,8 +141,7 @@ TEST_F(CardRedraw, MovedPartlyPastTheScreenEdgeIsDrawnOpaque)
 // The composites kept for a connection die with it. A connection opened after it may get the same
 // Display pointer and the same window id; the card is then composed anew, not copied from (or
 // checked against) pixmaps of the closed connection.
-TEST(CardRedrawConnection, ANewConnectionInTheOldOnesPlaceComposesAnew)
-{
+TEST(CardRedrawConnection, ANewConnectionInTheOldOnesPlaceComposesAnew) {
     ASSERT_NE(support::shared_display(), nullptr) << support::shared_error();
     xf::Design saved = xf::design_ref();
     xf::design_ref().enabled = true;
@@ -164,8 +153,8 @@ TEST(CardRedrawConnection, ANewConnectionInTheOldOnesPlaceComposesAnew)
         support::RgbImage before, now;
         std::string err;
         ASSERT_TRUE(support::read_rgb(dpy, win, 0, 0, 300, 120, before, err)) << err;
-        xf::fill_rounded_rect(dpy, win, DefaultGC(dpy, 0), drawing::style(kBg, kBorder, 6, 1),
-                              40, 30, 240, 90);
+        xf::fill_rounded_rect(dpy, win, DefaultGC(dpy, 0), drawing::style(kBg, kBorder, 6, 1), 40,
+                              30, 240, 90);
         ASSERT_TRUE(support::read_rgb(dpy, win, 0, 0, 300, 120, now, err)) << err;
         const xf::CachedCard& card = xf::card_cache().begin()->second;
         for (int y = 0; y < card.height; ++y)

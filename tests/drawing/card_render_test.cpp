@@ -9,8 +9,7 @@
 
 namespace {
 
-xf::CardSpec plain_card(int w, int h)
-{
+xf::CardSpec plain_card(int w, int h) {
     xf::CardSpec s;
     s.width = w;
     s.height = h;
@@ -21,13 +20,11 @@ xf::CardSpec plain_card(int w, int h)
     return s;
 }
 
-uint32_t at(const std::vector<uint32_t>& img, int w, int margin, int px, int py)
-{
+uint32_t at(const std::vector<uint32_t>& img, int w, int margin, int px, int py) {
     return img[static_cast<size_t>(py + margin) * w + (px + margin)];
 }
 
-TEST(CardRender, MarginIsTwoWithoutShadow)
-{
+TEST(CardRender, MarginIsTwoWithoutShadow) {
     xf::CardSpec s = plain_card(20, 10);
     int w = 0, h = 0;
     std::vector<uint32_t> img = xf::render_card_rgba(s, w, h);
@@ -39,8 +36,7 @@ TEST(CardRender, MarginIsTwoWithoutShadow)
     EXPECT_EQ(at(img, w, 2, -1, 5), 0u);
 }
 
-TEST(CardRender, MarginHoldsTheShadow)
-{
+TEST(CardRender, MarginHoldsTheShadow) {
     xf::CardSpec s = plain_card(20, 10);
     s.shadow_dy = -6;
     s.shadow_blur = 16;
@@ -53,23 +49,21 @@ TEST(CardRender, MarginHoldsTheShadow)
 }
 
 // A square card without border or shadow is exactly its rectangle of gradient rows.
-TEST(CardRender, SquareCardIsItsGradientRows)
-{
+TEST(CardRender, SquareCardIsItsGradientRows) {
     xf::CardSpec s = plain_card(8, 6);
     int w = 0, h = 0;
     std::vector<uint32_t> img = xf::render_card_rgba(s, w, h);
-    EXPECT_EQ(at(img, w, 2, 0, 0), 0xFF000000u);           // top colour
-    EXPECT_EQ(at(img, w, 2, 3, 2), 0xFF642814u);           // 2/5 of the way: 100, 40, 20
-    EXPECT_EQ(at(img, w, 2, 7, 5), 0xFFFA6432u);           // bottom colour
-    EXPECT_EQ(at(img, w, 2, 8, 3), 0u);                    // right of the card
-    EXPECT_EQ(at(img, w, 2, 3, -1), 0u);                   // above it
+    EXPECT_EQ(at(img, w, 2, 0, 0), 0xFF000000u);  // top colour
+    EXPECT_EQ(at(img, w, 2, 3, 2), 0xFF642814u);  // 2/5 of the way: 100, 40, 20
+    EXPECT_EQ(at(img, w, 2, 7, 5), 0xFFFA6432u);  // bottom colour
+    EXPECT_EQ(at(img, w, 2, 8, 3), 0u);           // right of the card
+    EXPECT_EQ(at(img, w, 2, 3, -1), 0u);          // above it
     std::vector<uint32_t> opaque = xf::render_card(s, w, h);
     EXPECT_EQ(at(opaque, w, 2, 3, 2), 0x642814u);
     EXPECT_EQ(at(opaque, w, 2, 8, 3), 0xC86432u) << "the backdrop around the card";
 }
 
-TEST(CardRender, BorderBlendsHalfwayOnTheEdgePixel)
-{
+TEST(CardRender, BorderBlendsHalfwayOnTheEdgePixel) {
     xf::CardSpec s = plain_card(8, 6);
     s.border_width = 1;
     int w = 0, h = 0;
@@ -79,8 +73,7 @@ TEST(CardRender, BorderBlendsHalfwayOnTheEdgePixel)
     EXPECT_EQ(at(img, w, 2, 1, 2), 0xFF642814u);
 }
 
-TEST(CardRender, ShadowFallsBelowTheCard)
-{
+TEST(CardRender, ShadowFallsBelowTheCard) {
     xf::CardSpec s = plain_card(20, 10);
     s.shadow_dy = 4;
     s.shadow_blur = 4;
@@ -96,8 +89,7 @@ TEST(CardRender, ShadowFallsBelowTheCard)
     EXPECT_EQ(at(opaque, w, m, 10, -2), 0xC86432u);
 }
 
-TEST(CardRender, RoundedCornerIsTransparentAndEdgesPartlyCovered)
-{
+TEST(CardRender, RoundedCornerIsTransparentAndEdgesPartlyCovered) {
     xf::CardSpec s = plain_card(40, 20);
     s.radius = 8;
     int w = 0, h = 0;
@@ -109,24 +101,22 @@ TEST(CardRender, RoundedCornerIsTransparentAndEdgesPartlyCovered)
     EXPECT_LT(arc, 255u);
 }
 
-TEST(DrawHelpers, FitText)
-{
+TEST(DrawHelpers, FitText) {
     SStyle s;  // null font: 8 pixels a byte
     struct Case {
         std::string text;
         int width;
         std::string want;
     } cases[] = {
-        {"abcdef", 0, ""},      {"abcdef", -5, ""},      {"abc", 24, "abc"},
-        {"abcdef", 23, "ab"},   {"abcdef", 24, "..."},   {"abcdef", 40, "ab..."},
+        {"abcdef", 0, ""},       {"abcdef", -5, ""},        {"abc", 24, "abc"},
+        {"abcdef", 23, "ab"},    {"abcdef", 24, "..."},     {"abcdef", 40, "ab..."},
         {"abcdef", 47, "ab..."}, {"abcdefg", 48, "abc..."}, {"", 10, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(xf::fit_text(s, c.text, c.width), c.want) << c.text << " in " << c.width;
 }
 
-TEST(DrawHelpers, DesignActiveFollowsRecordAndBriskRounded)
-{
+TEST(DrawHelpers, DesignActiveFollowsRecordAndBriskRounded) {
     xf::Design saved = xf::design_ref();
     struct Case {
         bool enabled;
@@ -138,25 +128,22 @@ TEST(DrawHelpers, DesignActiveFollowsRecordAndBriskRounded)
     };
     for (const Case& c : cases) {
         xf::design_ref().enabled = c.enabled;
-        if (c.rounded)
-            setenv("BRISK_ROUNDED", c.rounded, 1);
-        else
-            unsetenv("BRISK_ROUNDED");
+        if (c.rounded) setenv("BRISK_ROUNDED", c.rounded, 1);
+        else unsetenv("BRISK_ROUNDED");
         EXPECT_EQ(xf::design_active(), c.want) << (c.rounded ? c.rounded : "(unset)");
     }
     unsetenv("BRISK_ROUNDED");
     xf::design_ref() = saved;
 }
 
-TEST(DrawHelpers, RadiusAndCardColours)
-{
+TEST(DrawHelpers, RadiusAndCardColours) {
     xf::Design saved = xf::design_ref();
     xf::design_ref() = xf::Design{};
     EXPECT_EQ(xf::design_font_size(nullptr), 16);
-    EXPECT_EQ(xf::control_radius(nullptr, 0, 0, 200, 60), 8);    // 16 x 0.5
-    EXPECT_EQ(xf::control_radius(nullptr, 0, 0, 200, 90), 18);   // tall: 16 x 1.1
-    EXPECT_EQ(xf::control_radius(nullptr, 0, 0, 300, 40), 18);   // wide
-    EXPECT_EQ(xf::control_radius(nullptr, 0, 0, 10, 6), 3);      // half the smaller side
+    EXPECT_EQ(xf::control_radius(nullptr, 0, 0, 200, 60), 8);   // 16 x 0.5
+    EXPECT_EQ(xf::control_radius(nullptr, 0, 0, 200, 90), 18);  // tall: 16 x 1.1
+    EXPECT_EQ(xf::control_radius(nullptr, 0, 0, 300, 40), 18);  // wide
+    EXPECT_EQ(xf::control_radius(nullptr, 0, 0, 10, 6), 3);     // half the smaller side
     EXPECT_EQ(xf::control_radius(nullptr, 0, 0, -4, 6), 0);
     Srgb up = xf::card_lighten(Srgb{100, 0, 255});
     Srgb down = xf::card_darken(Srgb{100, 0, 255});

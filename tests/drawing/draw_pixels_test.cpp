@@ -11,21 +11,19 @@ using drawing::rgb_of;
 
 const Srgb kBg{100, 150, 200};
 const Srgb kBorder{10, 20, 30};
-const uint32_t kScreenLeft = 0x802020;   // what is on the window before a card
+const uint32_t kScreenLeft = 0x802020;  // what is on the window before a card
 const uint32_t kScreenRight = 0x208020;
 
 class FlatLook : public DrawingTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DrawingTest::SetUp();
         xf::design_ref().enabled = false;
         win = support::make_window(dpy, 0, 0, 200, 120, 0xffffff);
     }
 };
 
-TEST_F(FlatLook, RoundedFillAndOutline)
-{
+TEST_F(FlatLook, RoundedFillAndOutline) {
     SStyle s = drawing::style(kBg, kBorder, 6, 1);
     const xf::BodyFill fill = xf::fill_rounded_rect(dpy, win, gc, s, 20, 20, 120, 70);
     support::RgbImage img = read(0, 0, 200, 120);
@@ -46,8 +44,7 @@ TEST_F(FlatLook, RoundedFillAndOutline)
     EXPECT_EQ(img.pixel(70, 45), rgb_of(kBg));
 }
 
-TEST_F(FlatLook, PlainRectangleWhenTheRadiusDoesNotFit)
-{
+TEST_F(FlatLook, PlainRectangleWhenTheRadiusDoesNotFit) {
     for (int radius : {0, 25}) {  // 2 x 25 is not below the 50 pixel height
         XClearWindow(dpy, win);
         SStyle s = drawing::style(kBg, kBorder, radius, 1);
@@ -64,8 +61,7 @@ TEST_F(FlatLook, PlainRectangleWhenTheRadiusDoesNotFit)
 
 class CardLook : public DrawingTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DrawingTest::SetUp();
         win = support::make_window(dpy, 0, 0, 400, 200, kScreenLeft);
         XSetForeground(dpy, gc, kScreenRight);
@@ -76,8 +72,7 @@ protected:
     static uint32_t screen_at(int x) { return x < 150 ? kScreenLeft : kScreenRight; }
 };
 
-TEST_F(CardLook, CardIsComposedOverTheScreen)
-{
+TEST_F(CardLook, CardIsComposedOverTheScreen) {
     const int x1 = 50, y1 = 50, x2 = 250, y2 = 110;  // 200 x 60, radius 8
     SStyle s = drawing::style(kBg, kBorder, 6, 1);
     EXPECT_EQ(xf::fill_rounded_rect(dpy, win, gc, s, x1, y1, x2, y2).drawn, 1);
@@ -99,8 +94,7 @@ TEST_F(CardLook, CardIsComposedOverTheScreen)
     EXPECT_EQ(img.pixel(X0 + card.width, Y0 + card.height), kScreenRight);
 }
 
-TEST_F(CardLook, GradientBorderShadowAndCorners)
-{
+TEST_F(CardLook, GradientBorderShadowAndCorners) {
     const int x1 = 50, y1 = 50, x2 = 250, y2 = 110;
     SStyle s = drawing::style(kBg, kBorder, 6, 1);
     xf::fill_rounded_rect(dpy, win, gc, s, x1, y1, x2, y2);
@@ -123,8 +117,7 @@ TEST_F(CardLook, GradientBorderShadowAndCorners)
     EXPECT_EQ(img.pixel(x2 - 1, y1), kScreenRight);
 }
 
-TEST_F(CardLook, OutlineAfterCardOnlyForWideBorders)
-{
+TEST_F(CardLook, OutlineAfterCardOnlyForWideBorders) {
     struct Case {
         int border_width;
         bool same_rect;
@@ -146,8 +139,7 @@ TEST_F(CardLook, OutlineAfterCardOnlyForWideBorders)
     }
 }
 
-TEST_F(CardLook, PolishedControlUsesFullShadowAndTheSmallRadius)
-{
+TEST_F(CardLook, PolishedControlUsesFullShadowAndTheSmallRadius) {
     SStyle s = drawing::style(kBg, kBorder, 6, 1);
     xf::draw_polished_control(dpy, win, gc, s, 20, 20, 380, 150);  // large, still radius 8
     ASSERT_EQ(xf::card_cache().size(), 1u);
@@ -157,10 +149,9 @@ TEST_F(CardLook, PolishedControlUsesFullShadowAndTheSmallRadius)
     EXPECT_EQ(key.backdrop.r, 13) << "the design's background";
 }
 
-TEST_F(CardLook, TinyCardIsDrawnWithHalfItsSide)
-{
-    ASSERT_TRUE(xf::draw_card(dpy, win, gc, 100, 100, 110, 110, 20, kBg, kBg, kBorder, 1.0,
-                              nullptr));
+TEST_F(CardLook, TinyCardIsDrawnWithHalfItsSide) {
+    ASSERT_TRUE(
+        xf::draw_card(dpy, win, gc, 100, 100, 110, 110, 20, kBg, kBg, kBorder, 1.0, nullptr));
     ASSERT_EQ(xf::card_cache().size(), 1u);
     xf::CardSpec key = xf::card_cache().begin()->first;
     EXPECT_EQ(key.radius, 5);
@@ -170,18 +161,15 @@ TEST_F(CardLook, TinyCardIsDrawnWithHalfItsSide)
     EXPECT_NE(wide, xf::card_cache().begin()->second.pixels) << "radius 20 would look different";
 }
 
-TEST_F(CardLook, CardOutsideTheDrawableCountsAsDrawn)
-{
+TEST_F(CardLook, CardOutsideTheDrawableCountsAsDrawn) {
     support::RgbImage before = read(0, 0, 400, 200);
-    EXPECT_TRUE(xf::draw_card(dpy, win, gc, -500, -400, -300, -340, 8, kBg, kBg, kBorder, 1.0,
-                              nullptr));
-    EXPECT_TRUE(xf::draw_card(dpy, win, gc, 900, 50, 1000, 90, 8, kBg, kBg, kBorder, 1.0,
-                              nullptr));
+    EXPECT_TRUE(
+        xf::draw_card(dpy, win, gc, -500, -400, -300, -340, 8, kBg, kBg, kBorder, 1.0, nullptr));
+    EXPECT_TRUE(xf::draw_card(dpy, win, gc, 900, 50, 1000, 90, 8, kBg, kBg, kBorder, 1.0, nullptr));
     EXPECT_EQ(read(0, 0, 400, 200).rgb, before.rgb);
 }
 
-TEST_F(CardLook, CardCacheEmptiesPastItsBound)
-{
+TEST_F(CardLook, CardCacheEmptiesPastItsBound) {
     setenv("BRISK_NO_CACHE", "1", 1);  // does not apply to cards
     xf::no_cache() = -1;
     for (int i = 0; i < 1025; ++i)
@@ -195,8 +183,7 @@ TEST_F(CardLook, CardCacheEmptiesPastItsBound)
 }
 
 // Every refusal of the card path leaves the flat look: one plain rectangle in bg_pixel.
-TEST_F(CardLook, FallsBackToFlat)
-{
+TEST_F(CardLook, FallsBackToFlat) {
     struct Case {
         const char* name;
         int y2;
@@ -208,8 +195,7 @@ TEST_F(CardLook, FallsBackToFlat)
                  {"design not applied", 130, nullptr, false}};
     for (const Case& c : cases) {
         xf::design_ref().enabled = c.enabled;
-        if (c.rounded)
-            setenv("BRISK_ROUNDED", c.rounded, 1);
+        if (c.rounded) setenv("BRISK_ROUNDED", c.rounded, 1);
         SStyle s = drawing::style(kBg, kBorder, 0, 1);
         const xf::BodyFill fill = xf::fill_rounded_rect(dpy, win, gc, s, 100, 100, 200, c.y2);
         support::RgbImage img = read(99, 99, 102, c.y2 - 98);
@@ -224,8 +210,7 @@ TEST_F(CardLook, FallsBackToFlat)
     EXPECT_TRUE(xf::card_cache().empty());
 }
 
-TEST(CardOnPseudoColor, FallsBackToFlat)
-{
+TEST(CardOnPseudoColor, FallsBackToFlat) {
     support::XvfbServer server;
     std::string err;
     ASSERT_TRUE(server.start("640x480x8", err)) << err;

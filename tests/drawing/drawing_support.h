@@ -16,8 +16,7 @@ namespace drawing {
 inline uint32_t rgb_of(Srgb c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b); }
 
 // A style whose pixels are the TrueColor values of its colours (as on the 24-bit test screen).
-inline SStyle style(Srgb bg, Srgb border, int radius, int border_width)
-{
+inline SStyle style(Srgb bg, Srgb border, int radius, int border_width) {
     SStyle s;
     s.bg = bg;
     s.border = border;
@@ -32,8 +31,7 @@ inline SStyle style(Srgb bg, Srgb border, int radius, int border_width)
 // The design in force (the applied metrics with a dark theme's shadow), BRISK_ROUNDED unset.
 class DrawingTest : public support::XvfbTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         support::XvfbTest::SetUp();
         saved_ = xf::design_ref();
         xf::design_ref() = xf::Design{};
@@ -43,16 +41,13 @@ protected:
         unsetenv("BRISK_ROUNDED");
         gc = DefaultGC(dpy, DefaultScreen(dpy));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         xf::design_ref() = saved_;
         unsetenv("BRISK_ROUNDED");
-        if (win)
-            XDestroyWindow(dpy, win);
+        if (win) XDestroyWindow(dpy, win);
         XSync(dpy, False);
     }
-    support::RgbImage read(int x, int y, int w, int h)
-    {
+    support::RgbImage read(int x, int y, int w, int h) {
         support::RgbImage img;
         std::string err;
         EXPECT_TRUE(support::read_rgb(dpy, win, x, y, w, h, img, err)) << err;
@@ -67,8 +62,7 @@ private:
 };
 
 // draw_card's composition of an alpha pixel over a screen pixel (0xRRGGBB).
-inline uint32_t over(uint32_t s, uint32_t d)
-{
+inline uint32_t over(uint32_t s, uint32_t d) {
     uint32_t a = s >> 24, out = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
         uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;

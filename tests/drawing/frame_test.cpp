@@ -19,8 +19,7 @@ const int kCardX = 50, kCardY = 40;  // the card of the composite tests
 
 class Frame : public DrawingTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DrawingTest::SetUp();
         xf::retained_scene() = xf::RetainedScene{};
         xf::retained_scene().background = kBackground;
@@ -28,21 +27,17 @@ protected:
         saved_mode_ = xf::render_mode_state();
         win = support::make_window(dpy, 0, 0, 400, 300, kBackground);
     }
-    void TearDown() override
-    {
-        if (xf::retained_scene().pixmap)
-            XFreePixmap(dpy, xf::retained_scene().pixmap);
+    void TearDown() override {
+        if (xf::retained_scene().pixmap) XFreePixmap(dpy, xf::retained_scene().pixmap);
         xf::retained_scene() = xf::RetainedScene{};
         xf::render_mode_state() = saved_mode_;
         DrawingTest::TearDown();
     }
-    void fill(Drawable d, int x, int y, int w, int h, uint32_t pixel)
-    {
+    void fill(Drawable d, int x, int y, int w, int h, uint32_t pixel) {
         XSetForeground(dpy, gc, pixel);
         XFillRectangle(dpy, d, gc, x, y, w, h);
     }
-    support::RgbImage read_from(Drawable d)
-    {
+    support::RgbImage read_from(Drawable d) {
         support::RgbImage img;
         std::string err;
         EXPECT_TRUE(support::read_rgb(dpy, d, 0, 0, 400, 300, img, err)) << err;
@@ -53,8 +48,7 @@ private:
     int saved_mode_ = 0;
 };
 
-TEST_F(Frame, NothingReachesTheWindowBeforeTheFrameIsShownWhole)
-{
+TEST_F(Frame, NothingReachesTheWindowBeforeTheFrameIsShownWhole) {
     fill(win, 0, 0, 400, 300, kOther);
     Pixmap frame = xf::frame_begin(dpy, win);
     ASSERT_NE(frame, 0u);
@@ -73,8 +67,7 @@ TEST_F(Frame, NothingReachesTheWindowBeforeTheFrameIsShownWhole)
 
 // The window's covered part gets its background from the server at the uncover; the Expose then
 // brings back the frame, every pixel of it.
-TEST_F(Frame, AFrameDrawnWhileCoveredIsWholeAfterTheUncover)
-{
+TEST_F(Frame, AFrameDrawnWhileCoveredIsWholeAfterTheUncover) {
     xf::render_mode_state() = xf::kRenderRetained;
     Window cover = support::make_window(dpy, 50, 40, 200, 150, kOther);
     Pixmap frame = xf::frame_begin(dpy, win);
@@ -90,8 +83,7 @@ TEST_F(Frame, AFrameDrawnWhileCoveredIsWholeAfterTheUncover)
 
 // Each step draws one frame with the backdrop and one card, drawing it again while frame_show
 // refuses; the window then shows the card composed over that backdrop.
-TEST_F(Frame, KeptCompositesAreCheckedOnceAFrameAndAChangeDrawsItAgain)
-{
+TEST_F(Frame, KeptCompositesAreCheckedOnceAFrameAndAChangeDrawsItAgain) {
     struct Step {
         const char* what;
         uint32_t stripe;  // painted under the card's shadow; 0: none
@@ -111,8 +103,7 @@ TEST_F(Frame, KeptCompositesAreCheckedOnceAFrameAndAChangeDrawsItAgain)
             ++passes;
             Pixmap frame = xf::frame_begin(dpy, win);
             ASSERT_NE(frame, 0u);
-            if (s.stripe)
-                fill(frame, 120, kCardY + 62, 40, 3, s.stripe);
+            if (s.stripe) fill(frame, 120, kCardY + 62, 40, 3, s.stripe);
             before = read_from(frame);
             xf::fill_rounded_rect(dpy, frame, gc, drawing::style(kBg, kBorder, 6, 1), kCardX,
                                   kCardY, kCardX + 200, kCardY + 60);
@@ -124,9 +115,8 @@ TEST_F(Frame, KeptCompositesAreCheckedOnceAFrameAndAChangeDrawsItAgain)
         support::RgbImage now = read_from(win);
         for (int y = 0; y < card.height; ++y)
             for (int x = 0; x < card.width; ++x)
-                ASSERT_EQ(now.pixel(X0 + x, Y0 + y),
-                          drawing::over(card.pixels[y * card.width + x],
-                                        before.pixel(X0 + x, Y0 + y)))
+                ASSERT_EQ(now.pixel(X0 + x, Y0 + y), drawing::over(card.pixels[y * card.width + x],
+                                                                   before.pixel(X0 + x, Y0 + y)))
                     << s.what << " at " << x << "," << y;
     }
 }

@@ -11,36 +11,30 @@ const uint32_t kLost = 0x3030c0;   // what an exposure left behind
 
 class Retained : public support::XvfbTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         support::XvfbTest::SetUp();
         saved_mode_ = xf::render_mode_state();
         xf::retained_scene() = xf::RetainedScene{};
         gc = DefaultGC(dpy, DefaultScreen(dpy));
         win = support::make_window(dpy, 0, 0, 100, 80, 0);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         xf::render_mode_state() = saved_mode_;
-        if (xf::retained_scene().pixmap)
-            XFreePixmap(dpy, xf::retained_scene().pixmap);
+        if (xf::retained_scene().pixmap) XFreePixmap(dpy, xf::retained_scene().pixmap);
         xf::retained_scene() = xf::RetainedScene{};
         XDestroyWindow(dpy, win);
         XSync(dpy, False);
     }
-    void fill(uint32_t pixel)
-    {
+    void fill(uint32_t pixel) {
         XSetForeground(dpy, gc, pixel);
         XFillRectangle(dpy, win, gc, 0, 0, 100, 80);
     }
-    void redraw_and_capture()
-    {
+    void redraw_and_capture() {
         fill(kDrawn);
         XFlush(dpy);
         xf::retained_capture(dpy, win);
     }
-    uint32_t at(int x, int y)
-    {
+    uint32_t at(int x, int y) {
         support::RgbImage img;
         std::string err;
         EXPECT_TRUE(support::read_rgb(dpy, win, x, y, 1, 1, img, err)) << err;
@@ -54,8 +48,7 @@ private:
     int saved_mode_ = 0;
 };
 
-TEST_F(Retained, NothingIsCapturedBeforeTheFirstPresent)
-{
+TEST_F(Retained, NothingIsCapturedBeforeTheFirstPresent) {
     xf::render_mode_state() = xf::kRenderRetained;
     redraw_and_capture();
     EXPECT_EQ(xf::retained_scene().pixmap, 0u);
@@ -68,8 +61,7 @@ TEST_F(Retained, NothingIsCapturedBeforeTheFirstPresent)
     EXPECT_EQ(xf::retained_scene().window, win);
 }
 
-TEST_F(Retained, RetainedModeCopiesTheWholeWindow)
-{
+TEST_F(Retained, RetainedModeCopiesTheWholeWindow) {
     xf::render_mode_state() = xf::kRenderRetained;
     xf::retained_present(dpy, win, 0, 0, 0, 0);
     redraw_and_capture();
@@ -79,8 +71,7 @@ TEST_F(Retained, RetainedModeCopiesTheWholeWindow)
     EXPECT_EQ(at(99, 79), kDrawn);
 }
 
-TEST_F(Retained, DirtyModeCopiesOnlyTheClippedRectangle)
-{
+TEST_F(Retained, DirtyModeCopiesOnlyTheClippedRectangle) {
     xf::render_mode_state() = xf::kRenderDirty;
     xf::retained_present(dpy, win, 0, 0, 0, 0);
     redraw_and_capture();
@@ -94,8 +85,7 @@ TEST_F(Retained, DirtyModeCopiesOnlyTheClippedRectangle)
     EXPECT_EQ(at(99, 79), kDrawn);
 }
 
-TEST_F(Retained, ImmediateModeNeverRetains)
-{
+TEST_F(Retained, ImmediateModeNeverRetains) {
     xf::render_mode_state() = xf::kRenderImmediate;
     EXPECT_FALSE(xf::retained_present(dpy, win, 0, 0, 100, 80));
     redraw_and_capture();
@@ -103,8 +93,7 @@ TEST_F(Retained, ImmediateModeNeverRetains)
     EXPECT_FALSE(xf::retained_present(dpy, win, 0, 0, 100, 80));
 }
 
-TEST_F(Retained, ResizeOrAnotherWindowMeansRedraw)
-{
+TEST_F(Retained, ResizeOrAnotherWindowMeansRedraw) {
     xf::render_mode_state() = xf::kRenderRetained;
     xf::retained_present(dpy, win, 0, 0, 0, 0);
     redraw_and_capture();

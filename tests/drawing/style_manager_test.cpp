@@ -10,22 +10,19 @@ namespace {
 
 class StyleManager : public support::XvfbTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         support::XvfbTest::SetUp();
         m.display = dpy;
         m.screen = DefaultScreen(dpy);
         m.gc = DefaultGC(dpy, m.screen);
     }
-    void add(const std::string& name, Srgb bg, const std::string& font = "fixed")
-    {
+    void add(const std::string& name, Srgb bg, const std::string& font = "fixed") {
         m.add_style_ex(name, bg, Srgb{1, 2, 3}, Srgb{4, 5, 6}, Srgb{7, 8, 9}, 6, 2, font);
     }
     SStyle_Manager m;
 };
 
-TEST_F(StyleManager, NothingRegisteredResolvesToTheEmptyStyle)
-{
+TEST_F(StyleManager, NothingRegisteredResolvesToTheEmptyStyle) {
     SStyle s = m.resolve("default");
     EXPECT_EQ(s.bg_pixel, 0u);
     EXPECT_EQ(s.fg.r, 0);
@@ -36,8 +33,7 @@ TEST_F(StyleManager, NothingRegisteredResolvesToTheEmptyStyle)
     EXPECT_EQ(s.name, "");
 }
 
-TEST_F(StyleManager, RegistrationAllocatesPixelsAndLoadsTheFont)
-{
+TEST_F(StyleManager, RegistrationAllocatesPixelsAndLoadsTheFont) {
     add("default", Srgb{0x10, 0x20, 0x30});
     ASSERT_EQ(m.styles.size(), 1u);
     SStyle s = m.resolve("default");
@@ -52,8 +48,7 @@ TEST_F(StyleManager, RegistrationAllocatesPixelsAndLoadsTheFont)
     EXPECT_EQ(s.font, xf::load_font_cached(dpy, "fixed"));
 }
 
-TEST_F(StyleManager, UnknownOrEmptyFontFallsBackToFixed)
-{
+TEST_F(StyleManager, UnknownOrEmptyFontFallsBackToFixed) {
     add("a", Srgb{}, "-no-such-font-*");
     add("b", Srgb{}, "");
     ASSERT_EQ(m.styles.size(), 2u);
@@ -61,8 +56,7 @@ TEST_F(StyleManager, UnknownOrEmptyFontFallsBackToFixed)
     EXPECT_EQ(m.styles[1].font, xf::load_font_cached(dpy, "fixed"));
 }
 
-TEST_F(StyleManager, ResolveAndSetCurrent)
-{
+TEST_F(StyleManager, ResolveAndSetCurrent) {
     add("default", Srgb{10, 0, 0});
     add("dark", Srgb{20, 0, 0});
     add("default", Srgb{30, 0, 0});
@@ -71,13 +65,11 @@ TEST_F(StyleManager, ResolveAndSetCurrent)
         const char* name;
         int want_bg;
     } cases[] = {
-        {nullptr, "dark", 20},  {nullptr, "default", 10}, {nullptr, "", 10},
-        {nullptr, "nope", 10},  {"dark", "", 20},         {"dark", "nope", 20},
-        {"missing", "", 20},    {"default", "", 10},
+        {nullptr, "dark", 20}, {nullptr, "default", 10}, {nullptr, "", 10},   {nullptr, "nope", 10},
+        {"dark", "", 20},      {"dark", "nope", 20},     {"missing", "", 20}, {"default", "", 10},
     };
     for (const Case& c : cases) {
-        if (c.current)
-            m.set_current(c.current);
+        if (c.current) m.set_current(c.current);
         EXPECT_EQ(m.resolve(c.name).bg.r, c.want_bg)
             << (c.current ? c.current : "-") << " / '" << c.name << "'";
     }

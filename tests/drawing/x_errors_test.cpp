@@ -17,8 +17,7 @@ const uint32_t kWindowBg = 0x802020;
 // A themed window larger than the 1280x1024 screen, with cards reaching past its edge.
 class LargerThanScreen : public DrawingTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DrawingTest::SetUp();
         xf::design_ref().bg = Srgb{1, 2, 3};
         win = support::make_window(dpy, 0, 0, 1400, 1100, kWindowBg);
@@ -26,8 +25,7 @@ protected:
     }
 };
 
-TEST_F(LargerThanScreen, CardPastTheEdgeIsDrawnOpaqueOverTheBackdrop)
-{
+TEST_F(LargerThanScreen, CardPastTheEdgeIsDrawnOpaqueOverTheBackdrop) {
     SStyle s = drawing::style(kBg, kBorder, 6, 1);
     const int x1 = 1200, y1 = 950, x2 = 1350, y2 = 1050;
     const xf::BodyFill fill = xf::fill_rounded_rect(dpy, win, gc, s, x1, y1, x2, y2);
@@ -54,8 +52,7 @@ TEST_F(LargerThanScreen, CardPastTheEdgeIsDrawnOpaqueOverTheBackdrop)
     EXPECT_EQ(read(10, 10, 1, 1).pixel(0, 0), kWindowBg);
 }
 
-TEST_F(LargerThanScreen, CardOnTheScreenPartStillComposes)
-{
+TEST_F(LargerThanScreen, CardOnTheScreenPartStillComposes) {
     SStyle s = drawing::style(kBg, kBorder, 6, 1);
     xf::fill_rounded_rect(dpy, win, gc, s, 100, 100, 300, 160);
     EXPECT_EQ(read(100, 100, 1, 1).pixel(0, 0), kWindowBg) << "corner shows the window";
@@ -63,8 +60,7 @@ TEST_F(LargerThanScreen, CardOnTheScreenPartStillComposes)
 
 // The whole program: a themed window larger than the screen draws its cards past the edge and is
 // still running when its screenshot (which cannot read an off-screen area) reports the failure.
-TEST(LargerThanScreenProgram, DrawsAndReportsTheScreenshotFailure)
-{
+TEST(LargerThanScreenProgram, DrawsAndReportsTheScreenshotFailure) {
     ASSERT_NE(support::shared_display(), nullptr) << support::shared_error();
     char dir[] = "/tmp/ringscan-drawing-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
@@ -85,8 +81,7 @@ TEST(LargerThanScreenProgram, DrawsAndReportsTheScreenshotFailure)
 }
 
 // Everything except BadMatch of GetImage goes to Xlib's default handler, which exits.
-TEST(XErrorsDeathTest, OtherErrorsStillEndTheProgram)
-{
+TEST(XErrorsDeathTest, OtherErrorsStillEndTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

@@ -7,16 +7,14 @@ namespace {
 
 using support::XvfbTest;
 
-TEST_F(XvfbTest, ServerStartsAndExportsDisplay)
-{
+TEST_F(XvfbTest, ServerStartsAndExportsDisplay) {
     ASSERT_NE(getenv("DISPLAY"), nullptr);
     EXPECT_EQ(support::shared_display_name(), getenv("DISPLAY"));
     EXPECT_EQ(DisplayWidth(dpy, DefaultScreen(dpy)), 1280);
     EXPECT_EQ(DefaultDepth(dpy, DefaultScreen(dpy)), 24);
 }
 
-TEST_F(XvfbTest, ReadsBackAFilledRectangle)
-{
+TEST_F(XvfbTest, ReadsBackAFilledRectangle) {
     Window win = support::make_window(dpy, 0, 0, 40, 30, 0xffffff);
     XSetForeground(dpy, DefaultGC(dpy, 0), 0x336699);
     XFillRectangle(dpy, win, DefaultGC(dpy, 0), 5, 5, 10, 10);
@@ -29,8 +27,7 @@ TEST_F(XvfbTest, ReadsBackAFilledRectangle)
     XDestroyWindow(dpy, win);
 }
 
-TEST(XvfbServer, EightBitScreenOffersPseudoColor)
-{
+TEST(XvfbServer, EightBitScreenOffersPseudoColor) {
     support::XvfbServer server;
     std::string err;
     ASSERT_TRUE(server.start("640x480x8", err)) << err;

@@ -92,9 +92,10 @@ bool kern_log_exists() {
 }
 
 std::string dmesg_failed(int status) {
-    return fmt("ringscan: dmesg failed with status %d; reading the kernel log may need root or "
-               "CAP_SYSLOG\n",
-               status);
+    return fmt(
+        "ringscan: dmesg failed with status %d; reading the kernel log may need root or "
+        "CAP_SYSLOG\n",
+        status);
 }
 
 // A dmesg that ends at once is no log; when it also failed (as a refused kernel buffer makes
@@ -131,8 +132,9 @@ TEST(FaultDmesg, AFailedDmesgWithOutputIsTheLog) {
     support::ProcessResult r = support::run_ringscan({"--color", "never"}, dmesg.dir.path);
     EXPECT_EQ(r.status, 0);
     // Both command lines run, so the line comes twice.
-    EXPECT_EQ(r.out, "kernel log: 2 line(s) shown of 2 total\n[err] usb 1-1: error -71\n"
-                     "[err] usb 1-1: error -71\n");
+    EXPECT_EQ(r.out,
+              "kernel log: 2 line(s) shown of 2 total\n[err] usb 1-1: error -71\n"
+              "[err] usb 1-1: error -71\n");
     EXPECT_EQ(r.err, "");
 }
 

@@ -89,8 +89,8 @@ TEST_F(FaultFlood, WindowWorksThroughTwentyThousandMotionsAndTwoThousandKeys) {
     const long after = run.rss_kb();
     RecordProperty("rss_before_kb", int(before));
     RecordProperty("rss_after_kb", int(after));
-    EXPECT_LE(std::labs(after - before), 2048) << "RSS before " << before << " kB, after "
-                                               << after << " kB";
+    EXPECT_LE(std::labs(after - before), 2048)
+        << "RSS before " << before << " kB, after " << after << " kB";
 
     window_test::send_delete(dpy, win);
     EXPECT_EQ(run.finish(), 0) << run.err();

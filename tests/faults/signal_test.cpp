@@ -118,12 +118,13 @@ TEST_P(FaultStopSignals, EndWithStatusZeroAndOneShutdownRow) {
     EXPECT_EQ(run.err().find("error:"), std::string::npos) << run.err();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FaultStopSignals,
-    ::testing::Values(StopCase{"term", {SIGTERM}}, StopCase{"int", {SIGINT}},
-                      StopCase{"term_twice", {SIGTERM, SIGTERM}},
-                      StopCase{"int_twice", {SIGINT, SIGINT}},
-                      StopCase{"int_then_term", {SIGINT, SIGTERM}}),
-    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FaultStopSignals,
+                         ::testing::Values(StopCase{"term", {SIGTERM}}, StopCase{"int", {SIGINT}},
+                                           StopCase{"term_twice", {SIGTERM, SIGTERM}},
+                                           StopCase{"int_twice", {SIGINT, SIGINT}},
+                                           StopCase{"int_then_term", {SIGINT, SIGTERM}}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

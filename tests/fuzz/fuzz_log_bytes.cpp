@@ -72,7 +72,7 @@ std::vector<Piece> pieces_of(const std::string& log, int kernel = -1) {
     return out;
 }
 
-const char* const kLevelNames[8] = {"emerg", "alert", "crit", "err",
+const char* const kLevelNames[8] = {"emerg", "alert",  "crit", "err",
                                     "warn",  "notice", "info", "debug"};
 
 // The pieces of dmesg --decode output: each line without its well-formed prefix, cut alone.
@@ -105,9 +105,11 @@ std::string lower(const std::string& s) {
 }
 
 int model_rank(const std::string& line) {
+    // clang-format off
     static const std::vector<std::vector<const char*>> groups = {
         {"emerg", "panic"}, {"alert"}, {"critical", "crit"}, {"error", "failed", "oops", "bug"},
         {"warn"},           {"notice"}, {"info"}};
+    // clang-format on
     std::string copy = lower(line.substr(0, 1023));
     for (size_t g = 0; g < groups.size(); ++g)
         for (const char* word : groups[g])

@@ -14,9 +14,8 @@
 
 namespace {
 
-const std::vector<std::string> kAppOptions = {"--filter", "--filter=", "--level", "--level=",
-                                              "--logic",  "--logic=",  "--selftest",
-                                              "--selftest="};
+const std::vector<std::string> kAppOptions = {"--filter", "--filter=", "--level",    "--level=",
+                                              "--logic",  "--logic=",  "--selftest", "--selftest="};
 const std::vector<std::string> kFields = {"uptime_seconds", "process_count"};
 
 // The environment as the control byte asks: bit 0 sets BRISK_THEME, bit 1 takes a real theme
@@ -43,9 +42,7 @@ bool is_subsequence(const std::vector<std::string>& part, const std::vector<std:
     return j == part.size();
 }
 
-bool known_theme(const BkTheme* t) {
-    return t >= kBkThemes && t < kBkThemes + kBkThemeCount;
-}
+bool known_theme(const BkTheme* t) { return t >= kBkThemes && t < kBkThemes + kBkThemeCount; }
 
 void check_continued(const BkOptions& o, const std::vector<std::string>& args) {
     FUZZ_CHECK(is_subsequence(o.rest, args));

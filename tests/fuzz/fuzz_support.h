@@ -109,10 +109,8 @@ inline std::vector<std::string> split_args(const uint8_t* data, size_t size, siz
     if (size == 0) return args;
     args.emplace_back();
     for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0 && args.size() < max_args)
-            args.emplace_back();
-        else if (data[i] != 0)
-            args.back() += char(data[i]);
+        if (data[i] == 0 && args.size() < max_args) args.emplace_back();
+        else if (data[i] != 0) args.back() += char(data[i]);
     }
     return args;
 }

@@ -48,10 +48,12 @@ TEST(OptionWords, LeadingNumber) {
         double number;
         bool whole;
     };
+    // clang-format off
     const Case cases[] = {
         {"0.5", 0.5, true}, {"5s", 5.0, false}, {"", 0.0, true}, {"-1", -1.0, true},
         {"1e-20", 1e-20, true}, {"x", 0.0, false}, {std::string("5\0x", 3), 5.0, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         bool whole = !c.whole;

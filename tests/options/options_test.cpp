@@ -18,8 +18,8 @@ namespace {
 const char kAppHelp[] =
     "app options: --filter --level --logic --selftest (common options come first; --logic ... is "
     "verbatim)";
-const std::vector<std::string> kAppOptions = {"--filter", "--filter=", "--level", "--level=",
-                                              "--logic", "--logic=", "--selftest", "--selftest="};
+const std::vector<std::string> kAppOptions = {"--filter", "--filter=", "--level",    "--level=",
+                                              "--logic",  "--logic=",  "--selftest", "--selftest="};
 const std::vector<std::string> kFields = {"uptime_seconds", "process_count"};
 
 const char kCommon[] =
@@ -57,7 +57,6 @@ const char kThemeList[] =
     "  github-light         GitHub Primer light; familiar white and blue-grey. (light)\n"
     "  catppuccin-latte     Pastel light flavour of Catppuccin. (light)\n"
     "  solarized-light      Ink-on-cream Solarized counterpart sharing the accent set. (light)\n";
-
 
 // Every field of the record (and the state the parser sets) in one comparable line.
 std::string summary(const BkOptions& o) {
@@ -119,6 +118,7 @@ const char kBadGeo[] = "' (want WxH, 200x150..7680x4320)";
 const char kBadInt[] = "' (must be a number > 0)";
 const char kBadMode[] = "' (want immediate|dirty|retained)";
 
+// clang-format off
 const std::vector<Case> kCases = {
     {{}, nullptr, 0, "", "", ""},
     {{"--help"}, nullptr, 1, kUsage, "", ""},
@@ -197,6 +197,7 @@ const std::vector<Case> kCases = {
     {{"--filterx"}, nullptr, 2, "", err("unknown option --filterx"), ""},
     {{"--"}, nullptr, 2, "", err("unknown option --"), ""},
 };
+// clang-format on
 
 // The default field line with each "key=value" of the case's `fields` put in its place.
 std::string expected_fields(const Case& c) {
@@ -218,10 +219,8 @@ TEST(Options, TableOfArgumentVectors) {
         std::string label;
         for (const char* a : c.args) label += std::string(a) + " ";
         SCOPED_TRACE("args: " + label + "BRISK_THEME=" + (c.brisk_theme ? c.brisk_theme : "-"));
-        if (c.brisk_theme)
-            setenv("BRISK_THEME", c.brisk_theme, 1);
-        else
-            unsetenv("BRISK_THEME");
+        if (c.brisk_theme) setenv("BRISK_THEME", c.brisk_theme, 1);
+        else unsetenv("BRISK_THEME");
         Outcome r = run_parse(c.args, kFields);
         EXPECT_EQ(r.result, c.result);
         EXPECT_EQ(r.out, c.out);
@@ -260,19 +259,19 @@ TEST(OptionsRenderMode, EnvironmentDefaultUnderCommandLineChoice) {
         const char* arg;  // null: no option
         int mode;
     };
+    // clang-format off
     const ModeCase cases[] = {
         {nullptr, nullptr, 2},      {"immediate", nullptr, 0}, {"dirty", nullptr, 1},
         {"retained", nullptr, 2},   {"prerender", nullptr, 2}, {"fast", nullptr, 2},
         {"IMMEDIATE", nullptr, 2},  {"immediate", "--render-mode=dirty", 1},
         {"dirty", "--prerender", 2}, {nullptr, "--render-mode=immediate", 0},
     };
+    // clang-format on
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(std::string(c.env ? c.env : "-") + " " + (c.arg ? c.arg : "-"));
         auto settle = [&c] {
-            if (c.env)
-                setenv("BRISK_RENDER_MODE", c.env, 1);
-            else
-                unsetenv("BRISK_RENDER_MODE");
+            if (c.env) setenv("BRISK_RENDER_MODE", c.env, 1);
+            else unsetenv("BRISK_RENDER_MODE");
             unsetenv("BRISK_THEME");
             std::vector<const char*> args = {"ringscan"};
             if (c.arg) args.push_back(c.arg);

@@ -43,10 +43,11 @@ struct CsvCase {
     std::string before;               // its content then
     std::vector<std::string> values;  // one "sample" row, then close()
     bool opens;
-    std::string after;                // expected content, timestamps as TS
-    std::string quoted = "";          // the first line as a refusal quotes it
+    std::string after;        // expected content, timestamps as TS
+    std::string quoted = "";  // the first line as a refusal quotes it
 };
 
+// clang-format off
 const CsvCase kCases[] = {
     {"new file in missing directories", "a/b/log.csv", false, "", {"12", "34"}, true,
      kHeader + "\nTS,ringscan,sample,12,34\nTS,ringscan,shutdown,,\n"},
@@ -69,6 +70,7 @@ const CsvCase kCases[] = {
     {"extra values are left out", "log.csv", false, "", {"7", "8", "9"}, true,
      kHeader + "\nTS,ringscan,sample,7,8\nTS,ringscan,shutdown,,\n"},
 };
+// clang-format on
 
 TEST(CsvLogger, CasesOfOpenLogAndClose) {
     for (const CsvCase& c : kCases) {

@@ -155,8 +155,8 @@ TEST_F(EndToEnd, LoggingEndsWithAShutdownRowOnSigtermAndSigint) {
 // Samples at about 0, 0.5, 1.0 and 1.5 seconds; at 2.0 the screenshot comes first and ends the run.
 TEST_F(EndToEnd, ScreenshotWithLoggingEvery500msWritesFourSamples) {
     const std::string log = dir / "log.csv";
-    ASSERT_TRUE(ringscan.start({"--logging", log, "--screenshot", dir / "s.png", "--interval",
-                                "0.5"}));
+    ASSERT_TRUE(
+        ringscan.start({"--logging", log, "--screenshot", dir / "s.png", "--interval", "0.5"}));
     EXPECT_EQ(ringscan.wait(), 0);
     expect_closed_log(log, 4);
     EXPECT_TRUE(file_exists(dir / "s.png"));
@@ -171,8 +171,8 @@ TEST_F(EndToEnd, LogWithAnotherHeaderIsRefusedAndLeftUnchanged) {
     EXPECT_EQ(ringscan.wait(), 2);
     EXPECT_EQ(ringscan.err(), "error: logging file " + log +
                                   " exists with different header 'timestamp,app,event,"
-                                  "uptime_seconds', expected '" + kHeader +
-                                  "'; refusing to append/truncate\n");
+                                  "uptime_seconds', expected '" +
+                                  kHeader + "'; refusing to append/truncate\n");
     EXPECT_EQ(read_file_bytes(log), before);
     EXPECT_FALSE(file_exists(dir / "no.png"));
 }

@@ -65,12 +65,14 @@ TEST(PngWriter, OneRedPixelIsExactly72Bytes) {
     TempDir dir;
     std::string err;
     ASSERT_TRUE(bk_write_png_rgb(dir / "red.png", 1, 1, {255, 0, 0}, err)) << err;
+    // clang-format off
     const unsigned char expected[] = {
         0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
         0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90,
         0x77, 0x53, 0xDE, 0x00, 0x00, 0x00, 0x0F, 0x49, 0x44, 0x41, 0x54, 0x78, 0x01, 0x01, 0x04,
         0x00, 0xFB, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0x8D, 0x1D, 0xE5, 0x82,
         0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    // clang-format on
     EXPECT_EQ(read_file_bytes(dir / "red.png"),
               std::string(reinterpret_cast<const char*>(expected), sizeof expected));
 }
@@ -82,9 +84,9 @@ TEST(PngWriter, StoredBlocksAtTheSizeLimitDecode) {
         std::vector<StoredBlock> blocks;
     };
     const Case cases[] = {
-        {28, 771, {{true, 65535}}},                  // 65535 bytes: one last block
-        {85, 256, {{false, 65535}, {true, 1}}},      // 65536 bytes
-        {200, 200, {{false, 65535}, {true, 54665}}}, // 120200 bytes
+        {28, 771, {{true, 65535}}},                   // 65535 bytes: one last block
+        {85, 256, {{false, 65535}, {true, 1}}},       // 65536 bytes
+        {200, 200, {{false, 65535}, {true, 54665}}},  // 120200 bytes
     };
     TempDir dir;
     for (const Case& c : cases) {

@@ -121,10 +121,12 @@ TEST(ServiceSchedule, NothingToDoWaitsAnHour) {
 }
 
 TEST(ServiceSchedule, WaitInMillisecondsIsTruncatedPlusOneAndCapped) {
+    // clang-format off
     const std::pair<double, int> cases[] = {
         {0.0004, 1}, {0.5, 501}, {1.9999, 2000}, {3600.0, 3600001},
         {2147483.0, 2147483001}, {2147483.5, INT_MAX}, {1e12, INT_MAX},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(bk_wait_timeout_ms(c.first), c.second) << c.first;
 }
 
@@ -145,8 +147,8 @@ TEST(ServiceValues, UptimeAndProcessCountFromProc) {
 // --- real runs in a child process ---------------------------------------------------------------
 
 struct ChildRun {
-    int status = -1;       // exit status, or 128 + signal
-    std::string err;       // what the child wrote on standard error
+    int status = -1;  // exit status, or 128 + signal
+    std::string err;  // what the child wrote on standard error
 };
 
 // Forks; the child sends standard error to a file, runs body (which starts the service) and then
@@ -294,7 +296,8 @@ TEST_F(ServiceRun, TinyIntervalWritesAtMostOneSampleAMillisecond) {
     child.signal(SIGTERM);
     EXPECT_EQ(child.wait().status, 0);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start).count();
+                        std::chrono::steady_clock::now() - start)
+                        .count();
     const size_t samples = rows_with(lines_of(read_file_bytes(log)), "sample");
     EXPECT_GE(samples, 2u);
     EXPECT_LE(samples, size_t(ms) + 1) << "in " << ms << " ms";
@@ -326,7 +329,8 @@ TEST_F(ServiceRun, LogWithAnotherHeaderEndsWithStatus2AndStaysUnchanged) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "error: logging file " + log +
                            " exists with different header 'timestamp,app,event,uptime_seconds',"
-                           " expected '" + kHeader + "'; refusing to append/truncate\n");
+                           " expected '" +
+                           kHeader + "'; refusing to append/truncate\n");
     EXPECT_EQ(read_file_bytes(log), before);
 }
 
@@ -336,8 +340,8 @@ TEST_F(ServiceRun, TheApplicationNamesTheLogAndSamplesItsFields) {
     ASSERT_TRUE(child.start([&] {
         g_opts.logging = log;
         const BkServiceApp probe{"probe", {"alpha", "beta"}, [] {
-            return std::vector<std::string>{"7", "x y"};
-        }};
+                                     return std::vector<std::string>{"7", "x y"};
+                                 }};
         start_or_exit(nullptr, 0, probe);
         const std::string row = ",probe,sample,";
         for (int i = 0; i < 3000 && read_file_bytes(log).find(row) == std::string::npos; ++i)

@@ -11,8 +11,8 @@
 struct PngPixels {
     int width = 0;
     int height = 0;
-    bool truecolour_8bit = false;     // the file itself is 8-bit RGB without alpha or palette
-    std::vector<uint8_t> rgb;         // rows from the top, R G B per pixel
+    bool truecolour_8bit = false;  // the file itself is 8-bit RGB without alpha or palette
+    std::vector<uint8_t> rgb;      // rows from the top, R G B per pixel
 
     // The pixel at (x, y) as 0xRRGGBB.
     uint32_t at(int x, int y) const {

@@ -30,21 +30,21 @@ struct Launch {
 #else
     std::string binary;
 #endif
-    std::vector<std::string> args;                            // without the program name
+    std::vector<std::string> args;                             // without the program name
     std::vector<std::pair<std::string, std::string>> set_env;  // added or replaced
-    std::vector<std::string> unset_env;                       // removed
-    std::string path_prefix;     // directory put first on PATH, when not empty
-    std::string stdin_text;      // written to the child's standard input, then closed
-    int timeout_seconds = 60;    // the child is killed (by its pid) when it runs longer
+    std::vector<std::string> unset_env;                        // removed
+    std::string path_prefix;   // directory put first on PATH, when not empty
+    std::string stdin_text;    // written to the child's standard input, then closed
+    int timeout_seconds = 60;  // the child is killed (by its pid) when it runs longer
 };
 
 struct ProcessResult {
     std::string out;
     std::string err;
-    int status = -1;       // exit status; 128 + signal number when killed by a signal
-    int signal = 0;        // the signal that ended the child, 0 when it exited
+    int status = -1;  // exit status; 128 + signal number when killed by a signal
+    int signal = 0;   // the signal that ended the child, 0 when it exited
     bool timed_out = false;
-    std::string failure;   // why the child could not be started, empty when it ran
+    std::string failure;  // why the child could not be started, empty when it ran
 };
 
 namespace detail {
@@ -95,14 +95,22 @@ inline bool make_pipe(int fds[2]) { return pipe2(fds, O_CLOEXEC) == 0; }
 inline void pump(pid_t pid, int in_w, int out_r, int err_r, const Launch& launch,
                  ProcessResult& res) {
     size_t written = 0;
-    if (launch.stdin_text.empty()) { close(in_w); in_w = -1; }
+    if (launch.stdin_text.empty()) {
+        close(in_w);
+        in_w = -1;
+    }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(launch.timeout_seconds);
     char buf[65536];
     while (out_r >= 0 || err_r >= 0) {
         pollfd fds[3] = {{out_r, POLLIN, 0}, {err_r, POLLIN, 0}, {in_w, POLLOUT, 0}};
         int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                           deadline - std::chrono::steady_clock::now()).count());
-        if (left <= 0) { res.timed_out = true; kill(pid, SIGKILL); break; }
+                           deadline - std::chrono::steady_clock::now())
+                           .count());
+        if (left <= 0) {
+            res.timed_out = true;
+            kill(pid, SIGKILL);
+            break;
+        }
         if (poll(fds, 3, left) < 0 && errno != EINTR) break;
         int* readers[2] = {&out_r, &err_r};
         std::string* sinks[2] = {&res.out, &res.err};
@@ -110,13 +118,19 @@ inline void pump(pid_t pid, int in_w, int out_r, int err_r, const Launch& launch
             if (*readers[i] < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             ssize_t n = read(*readers[i], buf, sizeof buf);
             if (n > 0) sinks[i]->append(buf, size_t(n));
-            else if (n == 0 || errno != EINTR) { close(*readers[i]); *readers[i] = -1; }
+            else if (n == 0 || errno != EINTR) {
+                close(*readers[i]);
+                *readers[i] = -1;
+            }
         }
         if (in_w >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
             ssize_t n = write(in_w, launch.stdin_text.data() + written,
                               launch.stdin_text.size() - written);
             if (n > 0) written += size_t(n);
-            if (n < 0 || written == launch.stdin_text.size()) { close(in_w); in_w = -1; }
+            if (n < 0 || written == launch.stdin_text.size()) {
+                close(in_w);
+                in_w = -1;
+            }
         }
     }
     for (int fd : {in_w, out_r, err_r})
@@ -130,8 +144,7 @@ inline void pump(pid_t pid, int in_w, int out_r, int err_r, const Launch& launch
 inline bool reap_child(pid_t pid, bool block, int& status) {
     int st = 0;
     pid_t r;
-    do
-        r = waitpid(pid, &st, block ? 0 : WNOHANG);
+    do r = waitpid(pid, &st, block ? 0 : WNOHANG);
     while (r < 0 && errno == EINTR);
     if (r != pid) return false;
     status = WIFSIGNALED(st) ? 128 + WTERMSIG(st) : WEXITSTATUS(st);
@@ -162,9 +175,13 @@ inline ProcessResult run_process(const Launch& launch) {
     close(err[1]);
     detail::pump(pid, in[1], out[0], err[0], launch, res);
     int st = 0;
-    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
     if (WIFEXITED(st)) res.status = WEXITSTATUS(st);
-    if (WIFSIGNALED(st)) { res.signal = WTERMSIG(st); res.status = 128 + res.signal; }
+    if (WIFSIGNALED(st)) {
+        res.signal = WTERMSIG(st);
+        res.status = 128 + res.signal;
+    }
     return res;
 }
 

@@ -48,8 +48,7 @@ public:
     ~XvfbServer() { stop(); }
 
     // Starts `Xvfb -displayfd FD -screen 0 SCREEN -nolisten tcp` and waits until it is ready.
-    bool start(const std::string& screen, std::string& err)
-    {
+    bool start(const std::string& screen, std::string& err) {
         int fds[2];
         if (pipe(fds) != 0) {
             err = std::string("pipe: ") + strerror(errno);
@@ -62,21 +61,17 @@ public:
             close(fds[1]);
             return false;
         }
-        if (pid_ == 0)
-            exec_child(fds, screen);
+        if (pid_ == 0) exec_child(fds, screen);
         close(fds[1]);
         bool ok = read_display_number(fds[0], err);
         close(fds[0]);
-        if (!ok)
-            stop();
+        if (!ok) stop();
         return ok;
     }
 
     // Ends the server by its PID and reaps it.
-    void stop()
-    {
-        if (pid_ <= 0)
-            return;
+    void stop() {
+        if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
         int status = 0;
         waitpid(pid_, &status, 0);
@@ -87,8 +82,7 @@ public:
     pid_t pid() const { return pid_; }
 
 private:
-    [[noreturn]] static void exec_child(int fds[2], const std::string& screen)
-    {
+    [[noreturn]] static void exec_child(int fds[2], const std::string& screen) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
         int null_fd = open("/dev/null", O_RDWR);
@@ -103,15 +97,12 @@ private:
         _exit(127);
     }
 
-    bool read_display_number(int fd, std::string& err)
-    {
+    bool read_display_number(int fd, std::string& err) {
         std::string number;
         char c = 0;
         ssize_t n;
-        while ((n = read(fd, &c, 1)) == 1 && c != '\n')
-            number += c;
-        if (n < 0 && errno == EINTR)
-            return read_display_number(fd, err);
+        while ((n = read(fd, &c, 1)) == 1 && c != '\n') number += c;
+        if (n < 0 && errno == EINTR) return read_display_number(fd, err);
         if (number.empty()) {
             err = "Xvfb ended before it reported a display (is the xvfb package installed?)";
             return false;
@@ -125,11 +116,9 @@ private:
 };
 
 // Opens a display on a server and installs the framework's error handler, as the program does.
-inline Display* open_display(const std::string& name)
-{
+inline Display* open_display(const std::string& name) {
     Display* dpy = XOpenDisplay(name.c_str());
-    if (dpy)
-        bk_install_x_error_handler(dpy);
+    if (dpy) bk_install_x_error_handler(dpy);
     return dpy;
 }
 
@@ -140,26 +129,20 @@ struct SharedX {
     Display* dpy = nullptr;
     std::string error;
 
-    SharedX()
-    {
-        if (!server.start("1280x1024x24", error))
-            return;
+    SharedX() {
+        if (!server.start("1280x1024x24", error)) return;
         setenv("DISPLAY", server.display_name().c_str(), 1);
         dpy = open_display(server.display_name());
-        if (!dpy)
-            error = "cannot open display " + server.display_name();
+        if (!dpy) error = "cannot open display " + server.display_name();
     }
     // The connection closes before the server goes, or Xlib's I/O error handler would exit.
-    ~SharedX()
-    {
-        if (dpy)
-            XCloseDisplay(dpy);
+    ~SharedX() {
+        if (dpy) XCloseDisplay(dpy);
         server.stop();
     }
 };
 
-inline SharedX& shared_x()
-{
+inline SharedX& shared_x() {
     static SharedX shared;
     return shared;
 }
@@ -175,8 +158,7 @@ class XvfbTest : public ::testing::Test {
 protected:
     // Without a server no test of the program can run: it ends at once with the reason, rather
     // than each fixture going on with a null display.
-    void SetUp() override
-    {
+    void SetUp() override {
         dpy = shared_display();
         if (!dpy) {
             std::fprintf(stderr, "no test X server: %s\n", shared_error().c_str());
@@ -202,8 +184,7 @@ struct RgbImage {
 
 namespace detail {
 
-inline int mask_shift(unsigned long mask)
-{
+inline int mask_shift(unsigned long mask) {
     int shift = 0;
     while (mask && !(mask & 1)) {
         mask >>= 1;
@@ -212,28 +193,23 @@ inline int mask_shift(unsigned long mask)
     return shift;
 }
 
-inline uint8_t channel(unsigned long pixel, unsigned long mask)
-{
+inline uint8_t channel(unsigned long pixel, unsigned long mask) {
     unsigned long max = mask >> mask_shift(mask);
-    if (max == 0)
-        return 0;
+    if (max == 0) return 0;
     return static_cast<uint8_t>(((pixel & mask) >> mask_shift(mask)) * 255 / max);
 }
 
 // Other visuals (8-bit PseudoColor): look each distinct pixel up in the default colormap.
-inline void convert_by_colormap(Display* dpy, XImage* img, RgbImage& out)
-{
+inline void convert_by_colormap(Display* dpy, XImage* img, RgbImage& out) {
     std::map<unsigned long, XColor> colors;
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x)
             colors[XGetPixel(img, x, y)].pixel = XGetPixel(img, x, y);
     std::vector<XColor> list;
-    for (auto& kv : colors)
-        list.push_back(kv.second);
+    for (auto& kv : colors) list.push_back(kv.second);
     XQueryColors(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), list.data(),
                  static_cast<int>(list.size()));
-    for (auto& c : list)
-        colors[c.pixel] = c;
+    for (auto& c : list) colors[c.pixel] = c;
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x) {
             const XColor& c = colors[XGetPixel(img, x, y)];
@@ -249,8 +225,7 @@ inline void convert_by_colormap(Display* dpy, XImage* img, RgbImage& out)
 // Reads an area of a window or pixmap back into `out`; false with a message when XGetImage fails
 // (for instance an area off the screen).
 inline bool read_rgb(Display* dpy, Drawable d, int x, int y, int w, int h, RgbImage& out,
-                     std::string& err)
-{
+                     std::string& err) {
     XSync(dpy, False);
     XImage* img = XGetImage(dpy, d, x, y, w, h, AllPlanes, ZPixmap);
     if (!img) {
@@ -279,16 +254,14 @@ inline bool read_rgb(Display* dpy, Drawable d, int x, int y, int w, int h, RgbIm
 
 // Creates a top-level window at (x, y), maps it and waits until it is viewable (no window manager
 // runs under Xvfb, so it appears exactly there). `background` is a pixel value.
-inline Window make_window(Display* dpy, int x, int y, int w, int h, unsigned long background = 0)
-{
+inline Window make_window(Display* dpy, int x, int y, int w, int h, unsigned long background = 0) {
     int screen = DefaultScreen(dpy);
     Window win = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), x, y, w, h, 0,
                                      BlackPixel(dpy, screen), background);
     XSelectInput(dpy, win, StructureNotifyMask | ExposureMask);
     XMapWindow(dpy, win);
     XEvent ev;
-    do
-        XWindowEvent(dpy, win, StructureNotifyMask, &ev);
+    do XWindowEvent(dpy, win, StructureNotifyMask, &ev);
     while (ev.type != MapNotify);
     XSync(dpy, False);
     return win;

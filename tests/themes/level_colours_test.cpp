@@ -64,6 +64,7 @@ TEST(LevelColours, FourDistinctColoursPerSet) {
 TEST(LevelColours, RanksFollowTheConsoleTable) {
     const BkTheme* nord = bk_theme_find("nord");
     ASSERT_NE(nord, nullptr);
+    // clang-format off
     const struct {
         int rank;
         const BkRgb* want;  // in nord's set; null: the normal text colour
@@ -72,6 +73,7 @@ TEST(LevelColours, RanksFollowTheConsoleTable) {
                  {4, &nord->level_fg.warn},  {5, &nord->level_fg.notice},
                  {6, nullptr},               {7, nullptr},
                  {-1, nullptr},              {8, nullptr}};
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(bk_level_colour(nord, c.rank), c.want) << c.rank;
     EXPECT_EQ(bk_level_colour(nullptr, 3), &kBkPlainLevelColours.err);
     EXPECT_EQ(bk_level_colour(nullptr, 6), nullptr);

@@ -36,10 +36,8 @@ const Expect kExpect[] = {
 uint32_t hex(Srgb c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b); }
 
 const xf::Design& apply(const char* name, const char* rounded) {
-    if (rounded)
-        setenv("BRISK_ROUNDED", rounded, 1);
-    else
-        unsetenv("BRISK_ROUNDED");
+    if (rounded) setenv("BRISK_ROUNDED", rounded, 1);
+    else unsetenv("BRISK_ROUNDED");
     xf::design_ref() = xf::Design{};
     bk_apply_design(name ? bk_theme_find(name) : nullptr);
     unsetenv("BRISK_ROUNDED");

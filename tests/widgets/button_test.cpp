@@ -30,6 +30,7 @@ struct ButtonCase {
 };
 
 // The button covers (20, 132)-(160, 166).
+// clang-format off
 const ButtonCase kButtonCases[] = {
     {"click inside", true, true, false, 0, {{kPress, 50, 150, 1}, {kRelease, 60, 140, 1}}, "TT", 1,
      false, true, false},
@@ -63,9 +64,9 @@ const ButtonCase kButtonCases[] = {
     {"Return disabled", false, true, true, 0, {{kKey, 0, 0, XK_Return}}, "F", 0, false, true,
      false},
 };
+// clang-format on
 
-bool deliver(GtkButton& b, const Event& e)
-{
+bool deliver(GtkButton& b, const Event& e) {
     switch (e.kind) {
     case kPress: return b.on_button_press(e.x, e.y, static_cast<unsigned>(e.code));
     case kRelease: return b.on_button_release(e.x, e.y, static_cast<unsigned>(e.code));
@@ -74,8 +75,7 @@ bool deliver(GtkButton& b, const Event& e)
     return false;
 }
 
-TEST(ButtonHandlers, EventSequences)
-{
+TEST(ButtonHandlers, EventSequences) {
     DesignGuard design(false);
     for (const ButtonCase& c : kButtonCases) {
         GtkButton b(WidgetHost{}, 20, 132, 160, 166);
@@ -86,8 +86,7 @@ TEST(ButtonHandlers, EventSequences)
         int clicks = 0;
         b.on_click = [&clicks] { ++clicks; };
         std::string results;
-        for (const Event& e : c.events)
-            results += deliver(b, e) ? 'T' : 'F';
+        for (const Event& e : c.events) results += deliver(b, e) ? 'T' : 'F';
         EXPECT_EQ(results, c.results) << c.name;
         EXPECT_EQ(clicks, c.clicks) << c.name;
         EXPECT_EQ(b.pressed, c.pressed) << c.name;
@@ -97,8 +96,7 @@ TEST(ButtonHandlers, EventSequences)
     }
 }
 
-TEST(ButtonHandlers, ActivationWithoutCallbackOnlyRecords)
-{
+TEST(ButtonHandlers, ActivationWithoutCallbackOnlyRecords) {
     GtkButton b;
     b.focused = true;
     b.response = -2;
@@ -107,16 +105,14 @@ TEST(ButtonHandlers, ActivationWithoutCallbackOnlyRecords)
     EXPECT_EQ(b.last_response, -2);
 }
 
-TEST(ButtonHandlers, CornerPressMissesWithDesign)
-{
+TEST(ButtonHandlers, CornerPressMissesWithDesign) {
     DesignGuard design(true);
     GtkButton b(WidgetHost{}, 20, 132, 160, 166);
     EXPECT_FALSE(b.on_button_press(20, 132, 1));
     EXPECT_TRUE(b.on_button_press(40, 132, 1));
 }
 
-TEST(ButtonDefaults, CommonFieldsAndColours)
-{
+TEST(ButtonDefaults, CommonFieldsAndColours) {
     GtkButton b;
     EXPECT_EQ(b.type_name, "GtkButton");
     EXPECT_EQ(b.text, "Button");
@@ -135,16 +131,15 @@ struct CaptionCase {
 
 // Centred when there is room, kept right of the padding, and pulled back from the right padding.
 const CaptionCase kCaptionCases[] = {
-    {20, 160, 2, 64, 58},    // (140 - 64) / 2 = 38
-    {20, 160, 14, 64, 58},   // half 38 is not below the padding
-    {20, 60, 14, 30, 34},    // half 5 < 14: x1 + p, and xr = 16 is left of x1 + p
-    {20, 60, 2, 50, 22},     // wider than the box: x1 + p
-    {0, 100, 10, 76, 12},    // half 12; xr = 14, so min(12, 14)
-    {0, 100, 20, 70, 20},    // half 15 < 20: 20; xr = 10 < 20 keeps 20
+    {20, 160, 2, 64, 58},   // (140 - 64) / 2 = 38
+    {20, 160, 14, 64, 58},  // half 38 is not below the padding
+    {20, 60, 14, 30, 34},   // half 5 < 14: x1 + p, and xr = 16 is left of x1 + p
+    {20, 60, 2, 50, 22},    // wider than the box: x1 + p
+    {0, 100, 10, 76, 12},   // half 12; xr = 14, so min(12, 14)
+    {0, 100, 20, 70, 20},   // half 15 < 20: 20; xr = 10 < 20 keeps 20
 };
 
-TEST(ButtonCaption, PlacementTable)
-{
+TEST(ButtonCaption, PlacementTable) {
     for (const CaptionCase& c : kCaptionCases)
         EXPECT_EQ(button_caption_x(c.x1, c.x2, c.p, c.tw), c.x)
             << c.x1 << "-" << c.x2 << " p " << c.p << " tw " << c.tw;

@@ -11,8 +11,7 @@ namespace widgets_test {
 
 class DesignGuard {
 public:
-    explicit DesignGuard(bool on) : saved_(xf::design_ref())
-    {
+    explicit DesignGuard(bool on) : saved_(xf::design_ref()) {
         unsetenv("BRISK_ROUNDED");
         xf::design_ref().enabled = on;
     }

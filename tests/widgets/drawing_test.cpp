@@ -24,8 +24,7 @@ using widgets_test::near;
 using widgets_test::rgb_of;
 using widgets_test::WidgetDrawTest;
 
-TEST_F(WidgetDrawTest, PressedButtonShowsItsActiveColour)
-{
+TEST_F(WidgetDrawTest, PressedButtonShowsItsActiveColour) {
     DesignGuard design(false);
     GtkButton b(host, 10, 10, 150, 44);
     b.text = "Show log";
@@ -40,8 +39,7 @@ TEST_F(WidgetDrawTest, PressedButtonShowsItsActiveColour)
     EXPECT_EQ(pixel(12, 12), rgb_of(kFace));
 }
 
-TEST_F(WidgetDrawTest, PressedButtonCardTakesTheActiveColour)
-{
+TEST_F(WidgetDrawTest, PressedButtonCardTakesTheActiveColour) {
     DesignGuard design(true);
     GtkButton b(host, 10, 10, 150, 44);
     b.text = "";
@@ -53,8 +51,7 @@ TEST_F(WidgetDrawTest, PressedButtonCardTakesTheActiveColour)
     EXPECT_TRUE(near(pixel(80, 27), rgb_of(kFace), 16)) << std::hex << pixel(80, 27);
 }
 
-TEST_F(WidgetDrawTest, DisabledButtonCaptionInDisabledColour)
-{
+TEST_F(WidgetDrawTest, DisabledButtonCaptionInDisabledColour) {
     DesignGuard design(false);
     GtkButton b(host, 10, 10, 150, 44);
     b.text = "Run selftest";
@@ -71,14 +68,13 @@ TEST_F(WidgetDrawTest, DisabledButtonCaptionInDisabledColour)
     EXPECT_EQ(black, 0);
 }
 
-TEST_F(WidgetDrawTest, FocusedEntryShowsOutlineAndCaret)
-{
+TEST_F(WidgetDrawTest, FocusedEntryShowsOutlineAndCaret) {
     DesignGuard design(false);
     GtkEntry e(host, 10, 60, 300, 92);
     e.set_text("abc");
     e.draw();
     EXPECT_EQ(pixel(10, 76), rgb_of(kBorder));
-    EXPECT_EQ(pixel(24, 66), rgb_of(e.bg));  // no caret while unfocused
+    EXPECT_EQ(pixel(24, 66), rgb_of(e.bg));     // no caret while unfocused
     ASSERT_TRUE(e.on_button_press(25, 76, 1));  // between 'a' and 'b': cursor 1
     ASSERT_EQ(e.cursor, 1);
     e.draw();
@@ -91,8 +87,7 @@ TEST_F(WidgetDrawTest, FocusedEntryShowsOutlineAndCaret)
     EXPECT_EQ(pixel(24, 89), rgb_of(e.bg));
 }
 
-TEST_F(WidgetDrawTest, EmptyEntryShowsItsHintEvenWhenDisabled)
-{
+TEST_F(WidgetDrawTest, EmptyEntryShowsItsHintEvenWhenDisabled) {
     DesignGuard design(false);
     GtkEntry e(host, 10, 60, 300, 92);
     e.hint = "last N lines";
@@ -102,14 +97,12 @@ TEST_F(WidgetDrawTest, EmptyEntryShowsItsHintEvenWhenDisabled)
     support::RgbImage img = read(18, 62, 120, 90);
     int hint = 0;
     for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x)
-            hint += img.pixel(x, y) == rgb_of(e.hint_fg);
+        for (int x = 0; x < img.width; ++x) hint += img.pixel(x, y) == rgb_of(e.hint_fg);
     EXPECT_GT(hint, 20);
     EXPECT_EQ(pixel(100, 64), rgb_of(e.disabled_bg));
 }
 
-TEST_F(WidgetDrawTest, PasswordEntryDrawsAsterisksAtTheCharacterPositions)
-{
+TEST_F(WidgetDrawTest, PasswordEntryDrawsAsterisksAtTheCharacterPositions) {
     DesignGuard design(false);
     GtkEntry e(host, 10, 100, 300, 132);
     e.set_text("abcd");
@@ -128,8 +121,7 @@ TEST_F(WidgetDrawTest, PasswordEntryDrawsAsterisksAtTheCharacterPositions)
     for (int i = 0; i < 4; ++i) {
         int ink = 0;
         for (int y = 0; y < hidden.height; ++y)
-            for (int x = 8 + 6 * i; x < 14 + 6 * i; ++x)
-                ink += hidden.pixel(x, y) == rgb_of(kText);
+            for (int x = 8 + 6 * i; x < 14 + 6 * i; ++x) ink += hidden.pixel(x, y) == rgb_of(kText);
         EXPECT_GT(ink, 0) << "cell " << i;
     }
 
@@ -141,17 +133,14 @@ TEST_F(WidgetDrawTest, PasswordEntryDrawsAsterisksAtTheCharacterPositions)
     EXPECT_NE(read(10, 100, 300, 132).rgb, stars.rgb);
 }
 
-int ink_rows(const support::RgbImage& img, int from, int to)
-{
+int ink_rows(const support::RgbImage& img, int from, int to) {
     int ink = 0;
     for (int y = from; y <= to; ++y)
-        for (int x = 0; x < img.width; ++x)
-            ink += img.pixel(x, y) == rgb_of(kText);
+        for (int x = 0; x < img.width; ++x) ink += img.pixel(x, y) == rgb_of(kText);
     return ink;
 }
 
-TEST_F(WidgetDrawTest, LabelLinesBelowTheBottomAreNotDrawn)
-{
+TEST_F(WidgetDrawTest, LabelLinesBelowTheBottomAreNotDrawn) {
     DesignGuard design(false);
     // Three wrapped lines of 15 pixels in a label 22 high: the block starts 11 above y1, the
     // first line shows above the label, the third would end below y2 and is left out.
@@ -166,8 +155,7 @@ TEST_F(WidgetDrawTest, LabelLinesBelowTheBottomAreNotDrawn)
     EXPECT_EQ(ink_rows(img, 38, 60), 0);  // no third line
 }
 
-TEST_F(WidgetDrawTest, LabelSelectionCountsRawOffsets)
-{
+TEST_F(WidgetDrawTest, LabelSelectionCountsRawOffsets) {
     DesignGuard design(false);
     GtkLabel l(host, 20, 200, 200, 222);
     l.text = "&Filter";
@@ -181,16 +169,13 @@ TEST_F(WidgetDrawTest, LabelSelectionCountsRawOffsets)
     EXPECT_NE(pixel(22, 217), rgb_of(l.selection_bg));
 }
 
-std::string numbered_rows(int from)
-{
+std::string numbered_rows(int from) {
     std::string s;
-    for (int i = from; i < 12; ++i)
-        s += "row " + std::to_string(i) + (i < 11 ? "\n" : "");
+    for (int i = from; i < 12; ++i) s += "row " + std::to_string(i) + (i < 11 ? "\n" : "");
     return s;
 }
 
-TEST_F(WidgetDrawTest, TextViewDrawsTheRowsFromTopRowOn)
-{
+TEST_F(WidgetDrawTest, TextViewDrawsTheRowsFromTopRowOn) {
     DesignGuard design(false);
     GtkTextView v(host, 10, 150, 300, 290);
     v.editable = false;
@@ -210,8 +195,7 @@ TEST_F(WidgetDrawTest, TextViewDrawsTheRowsFromTopRowOn)
     EXPECT_NE(scrolled.rgb, read(10, 150, 300, 290).rgb);
 }
 
-TEST_F(WidgetDrawTest, TextViewCaretOnlyWhileItsRowIsInView)
-{
+TEST_F(WidgetDrawTest, TextViewCaretOnlyWhileItsRowIsInView) {
     DesignGuard design(false);
     GtkTextView v(host, 10, 150, 300, 290);
     v.editable = false;

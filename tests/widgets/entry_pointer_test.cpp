@@ -30,6 +30,7 @@ struct PointerCase {
     bool focused, dragging;
 };
 
+// clang-format off
 const PointerCase kPointerCases[] = {
     {"press on a boundary", "abcd", 0, false, true, {{kPress, 24, 10, 1}}, "T", 2, 2, true, true},
     {"midway takes the earlier", "abcd", 0, false, true, {{kPress, 20, 10, 1}}, "T", 1, 1, true,
@@ -50,9 +51,9 @@ const PointerCase kPointerCases[] = {
     {"disabled", "abcd", 0, false, false, {{kPress, 24, 10, 1}}, "F", 4, 4, false, false},
     {"outside", "abcd", 0, false, true, {{kPress, 24, 33, 1}}, "F", 4, 4, false, false},
 };
+// clang-format on
 
-TEST(EntryPointer, Sequences)
-{
+TEST(EntryPointer, Sequences) {
     DesignGuard design(false);
     for (const PointerCase& c : kPointerCases) {
         GtkEntry e(WidgetHost{}, 0, 0, 116, 32);
@@ -76,8 +77,7 @@ TEST(EntryPointer, Sequences)
     }
 }
 
-TEST(EntryPointer, DragScrollsToKeepTheCursorInSight)
-{
+TEST(EntryPointer, DragScrollsToKeepTheCursorInSight) {
     DesignGuard design(false);
     GtkEntry e(WidgetHost{}, 0, 0, 116, 32);
     e.set_text("abcdefghijklmnop");
@@ -98,14 +98,15 @@ struct AlignCase {
 };
 
 // Inner width 100; "ab" leaves 84 free.
+// clang-format off
 const AlignCase kAlignCases[] = {
     {0, "ab", 8}, {1, "ab", 50}, {2, "ab", 92}, {5, "ab", 92},
     {1, "", 8},   {2, "abcdefghijklmn", 8},  // 112 wide: no free room
     {1, "abc", 46},                          // 76 free: half rounded down
 };
+// clang-format on
 
-TEST(EntryLayout, TextOriginByAlign)
-{
+TEST(EntryLayout, TextOriginByAlign) {
     DesignGuard design(false);
     for (const AlignCase& c : kAlignCases) {
         GtkEntry e(WidgetHost{}, 0, 0, 116, 32);
@@ -115,8 +116,7 @@ TEST(EntryLayout, TextOriginByAlign)
     }
 }
 
-TEST(EntryLayout, CharX)
-{
+TEST(EntryLayout, CharX) {
     GtkEntry e;
     e.text = "abc";
     EXPECT_EQ(e.char_x(-1), 0);
@@ -125,8 +125,7 @@ TEST(EntryLayout, CharX)
     EXPECT_EQ(e.char_x(9), 24);
 }
 
-TEST(EntryLayout, DesignPaddingMovesTheOrigin)
-{
+TEST(EntryLayout, DesignPaddingMovesTheOrigin) {
     DesignGuard design(true);
     GtkEntry e(WidgetHost{}, 145, 12, 740, 44);
     e.set_text("");

@@ -38,6 +38,7 @@ struct KeyCase {
 
 const char* const kLong = "abcdefghijklmnop";  // 128 pixels: 28 more than the inner width
 
+// clang-format off
 const KeyCase kKeyCases[] = {
     {"typing", {"", 0, 0}, {typed("a"), typed("b"), typed("c")}, "TTT", "abc", 3, 3, 0, 3, 0},
     {"typing several bytes at once", {"ad", 1, 1}, {typed("bc")}, "T", "abcd", 3, 3, 0, 1, 0},
@@ -86,9 +87,9 @@ const KeyCase kKeyCases[] = {
     {"typing at the edge scrolls", {"abcdefghijkl", 12, 12}, {typed("m")}, "T", "abcdefghijklm", 13,
      13, 4, 1, 0},
 };
+// clang-format on
 
-TEST(EntryKeys, Sequences)
-{
+TEST(EntryKeys, Sequences) {
     DesignGuard design(false);
     for (const KeyCase& c : kKeyCases) {
         GtkEntry e(WidgetHost{}, 0, 0, 116, 32);
@@ -105,8 +106,7 @@ TEST(EntryKeys, Sequences)
         e.on_change = [&changes] { ++changes; };
         e.on_activate = [&activates] { ++activates; };
         std::string results;
-        for (const Key& k : c.keys)
-            results += e.on_key(k.sym, k.text) ? 'T' : 'F';
+        for (const Key& k : c.keys) results += e.on_key(k.sym, k.text) ? 'T' : 'F';
         EXPECT_EQ(results, c.results) << c.name;
         EXPECT_EQ(e.text, c.text) << c.name;
         EXPECT_EQ(e.cursor, c.cursor) << c.name;
@@ -117,8 +117,7 @@ TEST(EntryKeys, Sequences)
     }
 }
 
-TEST(EntryKeys, KeySetsCaretOn)
-{
+TEST(EntryKeys, KeySetsCaretOn) {
     GtkEntry e;
     e.focused = true;
     e.caret_on = false;
@@ -148,8 +147,7 @@ const SetTextCase kSetTextCases[] = {
     {"empty", 0, false, 0, "", "", 0},
 };
 
-TEST(EntrySetText, Table)
-{
+TEST(EntrySetText, Table) {
     DesignGuard design(false);
     for (const SetTextCase& c : kSetTextCases) {
         GtkEntry e(WidgetHost{}, 0, 0, 116, 32);
@@ -168,8 +166,7 @@ TEST(EntrySetText, Table)
     }
 }
 
-TEST(EntryDefaults, FieldsAndThemeColours)
-{
+TEST(EntryDefaults, FieldsAndThemeColours) {
     GtkEntry plain;
     EXPECT_EQ(plain.type_name, "GtkEntry");
     EXPECT_EQ(plain.text, "Sample text");
@@ -193,8 +190,7 @@ TEST(EntryDefaults, FieldsAndThemeColours)
     EXPECT_EQ(themed.caret_color.r, nord->fg.r);
 }
 
-TEST(EntryPadding, DesignUnitOrEight)
-{
+TEST(EntryPadding, DesignUnitOrEight) {
     {
         DesignGuard design(false);
         EXPECT_EQ(entry_padding(), 8);

@@ -37,16 +37,14 @@ const HitCase kHitCases[] = {
     {"half side centre hits", true, 0, 0, 4, 4, 2, 0, true},
 };
 
-TEST(ControlHitTest, TableOfPoints)
-{
+TEST(ControlHitTest, TableOfPoints) {
     for (const HitCase& c : kHitCases) {
         DesignGuard design(c.design);
         EXPECT_EQ(control_hit(c.x1, c.y1, c.x2, c.y2, c.x, c.y), c.hit) << c.name;
     }
 }
 
-TEST(ControlHitTest, BriskRoundedOffKeepsSquareCorners)
-{
+TEST(ControlHitTest, BriskRoundedOffKeepsSquareCorners) {
     DesignGuard design(true);
     for (const char* value : {"0", "off"}) {
         setenv("BRISK_ROUNDED", value, 1);
@@ -57,8 +55,7 @@ TEST(ControlHitTest, BriskRoundedOffKeepsSquareCorners)
     unsetenv("BRISK_ROUNDED");
 }
 
-TEST(ControlHitTest, UnitIsClampedToZeroAndForty)
-{
+TEST(ControlHitTest, UnitIsClampedToZeroAndForty) {
     DesignGuard design(true);
     xf::design_ref().unit = -5;  // radius 0: square corners
     EXPECT_TRUE(control_hit(0, 0, 100, 100, 0, 0));
@@ -70,8 +67,7 @@ TEST(ControlHitTest, UnitIsClampedToZeroAndForty)
     EXPECT_TRUE(control_hit(0, 0, 100, 100, 12, 12));
 }
 
-TEST(ControlHitTest, WidgetUsesItsRectangle)
-{
+TEST(ControlHitTest, WidgetUsesItsRectangle) {
     DesignGuard design(false);
     GtkWidget w;
     w.x1 = 20, w.y1 = 132, w.x2 = 160, w.y2 = 166;

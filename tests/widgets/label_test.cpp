@@ -22,6 +22,7 @@ struct WrapCase {
 
 // Without the design the label keeps 2 pixels each side: width 84 leaves 80, ten bytes. With it,
 // 14 each side (16 * 0.9): width 108 leaves the same 80.
+// clang-format off
 const WrapCase kWrapCases[] = {
     {"leading ampersand", false, 84, false, true, "&File", {"File"}},
     {"doubled ampersand", false, 84, false, true, "a&&b", {"a&b"}},
@@ -46,9 +47,9 @@ const WrapCase kWrapCases[] = {
     {"design padding is wider", true, 84, true, true, "one two three four",
      {"one two", "three", "four"}},
 };
+// clang-format on
 
-TEST(LabelWrapLines, Table)
-{
+TEST(LabelWrapLines, Table) {
     for (const WrapCase& c : kWrapCases) {
         DesignGuard design(c.design);
         GtkLabel l(WidgetHost{}, 20, 17, 20 + c.width, 39);
@@ -59,8 +60,7 @@ TEST(LabelWrapLines, Table)
     }
 }
 
-TEST(LabelDefaults, FieldsWithoutTheme)
-{
+TEST(LabelDefaults, FieldsWithoutTheme) {
     GtkLabel l;
     EXPECT_EQ(l.type_name, "GtkLabel");
     EXPECT_EQ(l.text, "Label");

@@ -20,16 +20,15 @@ const Srgb kRed = {200, 0, 0};
 const Srgb kBlue = {0, 0, 200};
 
 // Four hard lines; the second is 60 bytes and wraps into two rows of a view 290 wide (45 bytes).
-const std::string kText4 =
-    "plain\n" + std::string(29, 'r') + " " + std::string(30, 'r') + "\nblue\nlast";
+const std::string kText4 = "plain\n" + std::string(29, 'r') + " " + std::string(30, 'r') +
+                           "\nblue\nlast";
 
 std::vector<LineColour> colours() { return {{}, {true, kRed}, {true, kBlue}}; }
 
 class TextViewColours : public WidgetDrawTest {
 protected:
     // The ink of each row from the first shown, in the given colour, inside the outline.
-    std::vector<int> row_ink(const GtkTextView& v, int rows, Srgb colour)
-    {
+    std::vector<int> row_ink(const GtkTextView& v, int rows, Srgb colour) {
         XFontStruct* f = styles.resolve("").font;
         int lh = f->ascent + f->descent + 4;
         support::RgbImage img = read(v.x1 + 3, v.y1, v.x2 - 3, v.y2);
@@ -40,8 +39,7 @@ protected:
     }
 };
 
-TEST_F(TextViewColours, WrappedRowsKeepTheirLinesColour)
-{
+TEST_F(TextViewColours, WrappedRowsKeepTheirLinesColour) {
     DesignGuard design(false);
     GtkTextView v(host, 10, 150, 300, 290);
     v.editable = false;
@@ -59,8 +57,7 @@ TEST_F(TextViewColours, WrappedRowsKeepTheirLinesColour)
     EXPECT_EQ(black[1] + black[2] + black[3], 0);
 }
 
-TEST_F(TextViewColours, ScrolledIntoAWrappedLineAndDisabledAndReset)
-{
+TEST_F(TextViewColours, ScrolledIntoAWrappedLineAndDisabledAndReset) {
     DesignGuard design(false);
     GtkTextView v(host, 10, 150, 300, 290);
     v.editable = false;
@@ -87,8 +84,7 @@ TEST_F(TextViewColours, ScrolledIntoAWrappedLineAndDisabledAndReset)
 
 // "plain" and 29 r's: the selection runs from byte 2 of the first line over its line break to
 // byte 10 of the second (six pixels a byte from x1 + 6).
-TEST_F(TextViewColours, SelectionBehindTheTextInTheNormalTextColour)
-{
+TEST_F(TextViewColours, SelectionBehindTheTextInTheNormalTextColour) {
     DesignGuard design(false);
     GtkTextView v(host, 10, 150, 300, 290);
     v.editable = false;

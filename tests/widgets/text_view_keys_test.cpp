@@ -9,8 +9,8 @@
 
 namespace {
 
-using widgets_test::DesignGuard;
 using widgets_test::ctrl;
+using widgets_test::DesignGuard;
 using widgets_test::Key;
 using widgets_test::sym;
 using widgets_test::typed;
@@ -38,6 +38,7 @@ struct KeyCase {
 const char* const kTen = "0\n1\n2\n3\n4\n5\n6\n7\n8\n9";  // ten rows
 const char* const kLines = "abcdefgh\nab\nabcdef";        // hard lines of 8, 2 and 6 bytes
 
+// clang-format off
 const KeyCase kKeyCases[] = {
     {"Left and Right", {"abc", 1}, {sym(XK_Right), sym(XK_Right), sym(XK_Right), sym(XK_Left)},
      "TTTT", "abc", 2, 0, 0},
@@ -89,9 +90,9 @@ const KeyCase kKeyCases[] = {
     {"unfocused takes nothing", {"ab", 1, 0, true, 0, true, true, false},
      {sym(XK_Left), typed("x"), sym(XK_Page_Down)}, "FFF", "ab", 1, 0, 0},
 };
+// clang-format on
 
-TEST(TextViewKeys, Sequences)
-{
+TEST(TextViewKeys, Sequences) {
     DesignGuard design(false);
     for (const KeyCase& c : kKeyCases) {
         GtkTextView v(WidgetHost{}, 0, 0, 96, 60);
@@ -106,8 +107,7 @@ TEST(TextViewKeys, Sequences)
         int changes = 0;
         v.on_change = [&changes] { ++changes; };
         std::string results;
-        for (const Key& k : c.keys)
-            results += v.on_key(k.sym, k.text, k.state) ? 'T' : 'F';
+        for (const Key& k : c.keys) results += v.on_key(k.sym, k.text, k.state) ? 'T' : 'F';
         EXPECT_EQ(results, c.results) << c.name;
         EXPECT_EQ(v.text, c.text) << c.name;
         EXPECT_EQ(v.cursor, c.cursor) << c.name;
@@ -116,8 +116,7 @@ TEST(TextViewKeys, Sequences)
     }
 }
 
-TEST(TextViewKeys, DisabledTakesNothing)
-{
+TEST(TextViewKeys, DisabledTakesNothing) {
     GtkTextView v;
     v.focused = true;
     v.enabled = false;
@@ -151,8 +150,7 @@ const ClickCase kClickCases[] = {
     {"outside", "abc", 0, 97, 8, 1, false, 0},
 };
 
-TEST(TextViewClicks, Table)
-{
+TEST(TextViewClicks, Table) {
     DesignGuard design(false);
     for (const ClickCase& c : kClickCases) {
         GtkTextView v(WidgetHost{}, 0, 0, 96, 60);

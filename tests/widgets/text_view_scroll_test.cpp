@@ -35,8 +35,7 @@ const WheelCase kWheelCases[] = {
     {"button 6 is no wheel row", kTen, 3, 40, 30, 6, true, false, 3},
 };
 
-TEST(TextViewWheel, ScrollsByThreeRowsWithinTheText)
-{
+TEST(TextViewWheel, ScrollsByThreeRowsWithinTheText) {
     DesignGuard design(false);
     for (const WheelCase& c : kWheelCases) {
         GtkTextView v(WidgetHost{}, 0, 0, 96, 60);
@@ -46,13 +45,12 @@ TEST(TextViewWheel, ScrollsByThreeRowsWithinTheText)
         v.enabled = c.enabled;
         EXPECT_EQ(v.on_button_press(c.x, c.y, c.button), c.taken) << c.name;
         EXPECT_EQ(v.top_row, c.top_after) << c.name;
-        EXPECT_EQ(v.cursor, 1) << c.name;       // the wheel never moves the cursor
-        EXPECT_FALSE(v.focused) << c.name;      // nor takes the focus
+        EXPECT_EQ(v.cursor, 1) << c.name;   // the wheel never moves the cursor
+        EXPECT_FALSE(v.focused) << c.name;  // nor takes the focus
     }
 }
 
-TEST(TextViewShowEnd, CursorAtTheEndAndItsRowInView)
-{
+TEST(TextViewShowEnd, CursorAtTheEndAndItsRowInView) {
     DesignGuard design(false);
     const struct {
         const char* text;

@@ -33,6 +33,7 @@ struct SelectCase {
     const char* selected;
 };
 
+// clang-format off
 const SelectCase kSelectCases[] = {
     {"Shift+Right twice", 2, {shift(XK_Right), shift(XK_Right)}, "TT", 2, 4, "cd"},
     {"Shift+Left from the anchor's other side", 2, {shift(XK_Right), shift(XK_Left),
@@ -54,9 +55,9 @@ const SelectCase kSelectCases[] = {
     {"typing in a read-only view keeps it", 2, {shift(XK_Right), typed("x"), ctrl(XK_c)},
      "TFF", 2, 3, "c"},
 };
+// clang-format on
 
-TEST(TextViewSelect, KeySequences)
-{
+TEST(TextViewSelect, KeySequences) {
     DesignGuard design(false);
     for (const SelectCase& c : kSelectCases) {
         GtkTextView v(WidgetHost{}, 0, 0, 96, 60);
@@ -74,8 +75,7 @@ TEST(TextViewSelect, KeySequences)
     }
 }
 
-TEST(TextViewSelect, AnEditDropsTheSelectionAndSetTextResetsIt)
-{
+TEST(TextViewSelect, AnEditDropsTheSelectionAndSetTextResetsIt) {
     GtkTextView v(WidgetHost{}, 0, 0, 96, 60);
     v.text = "abcd";
     v.cursor = v.anchor = 1;
@@ -96,8 +96,7 @@ TEST(TextViewSelect, AnEditDropsTheSelectionAndSetTextResetsIt)
     EXPECT_FALSE(v.has_selection());
 }
 
-TEST(TextViewSelect, SelectedTextIsTheBytesShown)
-{
+TEST(TextViewSelect, SelectedTextIsTheBytesShown) {
     GtkTextView v;
     v.text = "[err] a \\x1b[31m b\n[warn] c\t";
     v.select_all();
@@ -109,8 +108,7 @@ TEST(TextViewSelect, SelectedTextIsTheBytesShown)
     EXPECT_EQ(v.selected_text(), "a \\x1b[31m b\n[warn] c\t");
 }
 
-TEST(TextViewSelect, TheEntrysSelectionColours)
-{
+TEST(TextViewSelect, TheEntrysSelectionColours) {
     EXPECT_EQ(GtkTextView().selection_bg.b, kSelectionBg.b);
     EXPECT_EQ(GtkEntry().selection_bg.g, GtkTextView().selection_bg.g);
     const BkTheme* nord = bk_theme_find("nord");
@@ -142,8 +140,7 @@ const DragCase kDragCases[] = {
     {"far right of a row ends at its end", 14, 24, {{300, 24}}, 10, 11, 0},
 };
 
-TEST(TextViewSelect, DragFromThePressToThePointer)
-{
+TEST(TextViewSelect, DragFromThePressToThePointer) {
     DesignGuard design(false);
     for (const DragCase& c : kDragCases) {
         GtkTextView v(WidgetHost{}, 0, 0, 96, 60);

@@ -38,8 +38,7 @@ const RowsCase kRowsCases[] = {
     {"design padding same width", true, 112, true, "abcdefghij", {{0, 10}}},
 };
 
-TEST(TextViewBuildLines, Table)
-{
+TEST(TextViewBuildLines, Table) {
     for (const RowsCase& c : kRowsCases) {
         DesignGuard design(c.design);
         GtkTextView v(WidgetHost{}, 0, 0, c.width, 60);
@@ -57,6 +56,7 @@ struct MeasureCase {
     int pad, visible;
 };
 
+// clang-format off
 const MeasureCase kMeasureCases[] = {
     {false, 6, 60, 6, 3},   // (60 - 12) / 16
     {false, 6, 10, 6, 1},   // never below one row
@@ -65,9 +65,9 @@ const MeasureCase kMeasureCases[] = {
     {false, 0, 310, 0, 19},
     {true, 6, 310, 14, 17},  // the window's view: (310 - 28) / 16
 };
+// clang-format on
 
-TEST(TextViewMeasures, PadAndVisibleRows)
-{
+TEST(TextViewMeasures, PadAndVisibleRows) {
     for (const MeasureCase& c : kMeasureCases) {
         DesignGuard design(c.design);
         GtkTextView v(WidgetHost{}, 0, 0, 96, c.height);
@@ -77,8 +77,7 @@ TEST(TextViewMeasures, PadAndVisibleRows)
     }
 }
 
-TEST(TextViewCursorRow, UpperRowAtWrapBoundary)
-{
+TEST(TextViewCursorRow, UpperRowAtWrapBoundary) {
     TextRows rows = {{0, 10}, {10, 6}, {17, 0}};
     EXPECT_EQ(cursor_row(rows, 0), 0);
     EXPECT_EQ(cursor_row(rows, 10), 0);
@@ -88,8 +87,7 @@ TEST(TextViewCursorRow, UpperRowAtWrapBoundary)
     EXPECT_EQ(cursor_row(rows, 99), 2);  // no match: the last row
 }
 
-TEST(TextViewSetText, ResetsCursorAndTopRowAndCuts)
-{
+TEST(TextViewSetText, ResetsCursorAndTopRowAndCuts) {
     GtkTextView v;
     v.cursor = 5;
     v.top_row = 3;
@@ -106,8 +104,7 @@ TEST(TextViewSetText, ResetsCursorAndTopRowAndCuts)
     EXPECT_EQ(v.text, "\x1b[1mraw\tbytes");
 }
 
-TEST(TextViewDefaults, FieldsAndThemeColours)
-{
+TEST(TextViewDefaults, FieldsAndThemeColours) {
     GtkTextView plain;
     EXPECT_EQ(plain.type_name, "GtkTextView");
     EXPECT_FALSE(plain.text.empty());

@@ -32,8 +32,7 @@ TEST(Win32AppTabKeys, TabAndShiftTabMoveTheKeysBetweenTheEntries) {
     HWND hwnd = wait_window(app.pid());
     ASSERT_NE(hwnd, nullptr);
     press_keys(hwnd, {VK_TAB, '6', '0', '0', VK_RETURN});
-    EXPECT_TRUE(wait_for_error(app, "ringscan: GUI lines must be between 0 and 500"))
-        << app.err();
+    EXPECT_TRUE(wait_for_error(app, "ringscan: GUI lines must be between 0 and 500")) << app.err();
     press_keys(hwnd, {VK_BACK, VK_BACK, VK_BACK});
     press_keys(hwnd, {VK_TAB}, true);
     press_keys(hwnd, {'B', 'A', 'D', VK_RETURN});

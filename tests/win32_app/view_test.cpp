@@ -108,15 +108,16 @@ TEST(Win32AppView, NewestLinesInViewAndTheWheelScrollsThem) {
     ClientPixels newest = settled(hwnd), up, back;
 
     wheel_at_client(hwnd, kViewX, kViewY, 1);
-    EXPECT_TRUE(wait_client(hwnd, [&](const ClientPixels& p) { return !same_view(p, newest); },
-                            up));
+    EXPECT_TRUE(wait_client(
+        hwnd, [&](const ClientPixels& p) { return !same_view(p, newest); }, up));
     wheel_at_client(hwnd, kViewX, kViewY, -1);
-    EXPECT_TRUE(wait_client(hwnd, [&](const ClientPixels& p) { return same_view(p, newest); },
-                            back));
+    EXPECT_TRUE(wait_client(
+        hwnd, [&](const ClientPixels& p) { return same_view(p, newest); }, back));
     // Back at the newest lines: a further notch down stays there, while one up moves again.
     wheel_at_client(hwnd, kViewX, kViewY, -1);
     wheel_at_client(hwnd, kViewX, kViewY, 1);
-    EXPECT_TRUE(wait_client(hwnd, [&](const ClientPixels& p) { return same_view(p, up); }, back));
+    EXPECT_TRUE(wait_client(
+        hwnd, [&](const ClientPixels& p) { return same_view(p, up); }, back));
     EXPECT_EQ(shown.close(), 0) << shown.app.err();
 }
 

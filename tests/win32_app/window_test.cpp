@@ -48,7 +48,7 @@ TEST(Win32AppWindow, ScreenshotShowsTheFormOnWhiteOrTheThemedBackground) {
         ASSERT_TRUE(read_png(narrow(dir.file(L"out.png")), image, err)) << err;
         EXPECT_EQ(image.width, 760u);
         EXPECT_EQ(image.height, 560u);
-        EXPECT_EQ(image.pixel(2, 2), c.background);        // outside the form's controls
+        EXPECT_EQ(image.pixel(2, 2), c.background);  // outside the form's controls
         EXPECT_EQ(image.pixel(757, 557), c.background);
         EXPECT_GT(count_pixels_unlike(image, c.background), 5000u);  // the form is drawn
         if (c.extra.empty()) {

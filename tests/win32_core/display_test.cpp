@@ -89,7 +89,8 @@ TEST_F(DisplayTest, GeometryOfWindowsAndPixmaps) {
     EXPECT_EQ(int(height), kH);
     EXPECT_EQ(depth, 32u);
     EXPECT_EQ(XGetGeometry(dpy, bitmap, nullptr, nullptr, nullptr, &width, &height, nullptr,
-                           &depth), 1);
+                           &depth),
+              1);
     EXPECT_EQ(width, 8u);
     EXPECT_EQ(depth, 1u);
     EXPECT_EQ(XGetGeometry(dpy, 0, nullptr, nullptr, nullptr, &width, nullptr, nullptr, nullptr),
@@ -241,7 +242,10 @@ TEST_F(DisplayTest, WindowsMoveAndTakeTheirTitle) {
     XGetWindowAttributes(dpy, w, &a);
     EXPECT_EQ(a.x, 70);
     EXPECT_EQ(a.y, 80);
-    EXPECT_EQ(XStoreName(dpy, w, "Gr\xc3\xbc\xc3\x9f" "e"), 1);
+    EXPECT_EQ(XStoreName(dpy, w,
+                         "Gr\xc3\xbc\xc3\x9f"
+                         "e"),
+              1);
     wchar_t title[32] = {};
     GetWindowTextW(bkw::drawable_at(w)->hwnd, title, 32);
     EXPECT_STREQ(title, L"Gr\u00fc\u00dfe");

@@ -89,7 +89,7 @@ TEST_F(FontTest, TextWidthCountsBytesAsUtf8) {
     int m = XTextWidth(f, "M", 1);
     EXPECT_GT(m, 0);
     EXPECT_EQ(XTextWidth(f, "MMxx", 2), 2 * m);  // only count bytes are read
-    EXPECT_EQ(XTextWidth(f, "\xc3\xa9", 2), m);   // one two-byte character, one glyph
+    EXPECT_EQ(XTextWidth(f, "\xc3\xa9", 2), m);  // one two-byte character, one glyph
     EXPECT_EQ(XTextWidth(f, "M", 0), 0);
     EXPECT_EQ(XTextWidth(f, nullptr, 3), 0);
     EXPECT_EQ(XTextWidth(nullptr, "M", 1), 0);
@@ -185,7 +185,9 @@ TEST_F(TextTest, RefusalsAndTheDefaultGc) {
 TEST(Widen, ConvertsUtf8UpToTheFirstNul) {
     EXPECT_EQ(bkw::widen(nullptr), L"");
     EXPECT_EQ(bkw::widen(""), L"");
-    EXPECT_EQ(bkw::widen("Gr\xc3\xbc\xc3\x9f" "e"), L"Gr\u00fc\u00dfe");
+    EXPECT_EQ(bkw::widen("Gr\xc3\xbc\xc3\x9f"
+                         "e"),
+              L"Gr\u00fc\u00dfe");
     EXPECT_EQ(bkw::widen("ab\0cd"), L"ab");
 }
 

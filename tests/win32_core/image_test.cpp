@@ -145,10 +145,12 @@ TEST_F(ImageTest, HugePutImageWritesOnlyTheDrawablesPart) {
 
 TEST_F(ImageTest, SizesWhoseByteCountDoesNotFitAreRefused) {
     Pixmap pm = canvas(10, 10, 0x112233);
+    // clang-format off
     const struct {
         unsigned width, height;
     } too_big[] = {{0x40000001u, 1}, {0x80000000u, 1}, {0xffffffffu, 0xffffffffu}, {1, 0x80000000u},
                    {100000, 100000}};
+    // clang-format on
     for (const auto& c : too_big) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         EXPECT_EQ(XCreateImage(dpy, nullptr, 32, ZPixmap, 0, nullptr, c.width, c.height, 32, 0),

@@ -21,8 +21,8 @@ struct BackendWindow {
     // Placed away from the corner where other test programs on the same screen put theirs.
     BackendWindow(int x = 900, int y = 600, int width = 240, int height = 160) {
         display = XOpenDisplay(nullptr);
-        window = XCreateSimpleWindow(display, BKXRootWindow(display, 0), x, y, width, height, 0,
-                                     0, 0xffffff);
+        window = XCreateSimpleWindow(display, BKXRootWindow(display, 0), x, y, width, height, 0, 0,
+                                     0xffffff);
         delete_atom = XInternAtom(display, "WM_DELETE_WINDOW", False);
         XSetWMProtocols(display, window, &delete_atom, 1);
         XMapWindow(display, window);

@@ -81,8 +81,8 @@ TEST(Win32Mouse, CaptureStaysWhileAnotherButtonIsDown) {
 
 TEST(Win32Mouse, DoubleClickSecondPressIsNotTranslated) {
     BackendWindow& w = fresh_window();
-    for (UINT m : {UINT(WM_LBUTTONDOWN), UINT(WM_LBUTTONUP), UINT(WM_LBUTTONDBLCLK),
-                   UINT(WM_LBUTTONUP)})
+    for (UINT m :
+         {UINT(WM_LBUTTONDOWN), UINT(WM_LBUTTONUP), UINT(WM_LBUTTONDBLCLK), UINT(WM_LBUTTONUP)})
         PostMessageW(w.hwnd, m, 0, point_lparam(10, 10));
     std::vector<XEvent> events = w.drain_types({ButtonPress, ButtonRelease});
     ASSERT_EQ(events.size(), 3u);
@@ -114,8 +114,8 @@ struct WheelCase {
 
 TEST(Win32Mouse, WheelGivesPairsOfButtonsFourAndFive) {
     BackendWindow& w = fresh_window();
-    const WheelCase cases[] = {{120, 4, 1}, {-120, 5, 1}, {360, 4, 3}, {0, 5, 1}, {-240, 5, 2},
-                               {239, 4, 1}};
+    const WheelCase cases[] = {{120, 4, 1}, {-120, 5, 1}, {360, 4, 3},
+                               {0, 5, 1},   {-240, 5, 2}, {239, 4, 1}};
     POINT screen = client_to_screen(w.hwnd, 12, 34);
     for (const WheelCase& c : cases) {
         SCOPED_TRACE(c.delta);

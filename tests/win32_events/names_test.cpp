@@ -10,10 +10,10 @@ TEST(Win32KeysymNames, KeysymToString) {
         KeySym keysym;
         const char* name;  // null: no name
     } cases[] = {
-        {0x41, "A"},          {0x20, " "},       {0x7e, "~"},         {0xff08, "BackSpace"},
-        {0xff0d, "Return"},   {0xff55, "Page_Up"}, {0xff63, "Insert"}, {0xffff, "Delete"},
-        {0xffbe, "F1"},       {0xffc9, "F12"},   {0xffe0, "F35"},     {0xffe1, nullptr},
-        {0x1f, nullptr},      {0x7f, nullptr},   {0xff8d, nullptr},   {0, nullptr},
+        {0x41, "A"},        {0x20, " "},         {0x7e, "~"},        {0xff08, "BackSpace"},
+        {0xff0d, "Return"}, {0xff55, "Page_Up"}, {0xff63, "Insert"}, {0xffff, "Delete"},
+        {0xffbe, "F1"},     {0xffc9, "F12"},     {0xffe0, "F35"},    {0xffe1, nullptr},
+        {0x1f, nullptr},    {0x7f, nullptr},     {0xff8d, nullptr},  {0, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keysym);
@@ -42,6 +42,7 @@ TEST(Win32KeysymNames, EachThreadHasItsOwnResult) {
 }
 
 TEST(Win32KeysymNames, StringToKeysym) {
+    // clang-format off
     const struct {
         const char* name;
         KeySym keysym;
@@ -50,6 +51,7 @@ TEST(Win32KeysymNames, StringToKeysym) {
         {"Return", 0xff0d}, {"Page_Down", 0xff56}, {"Delete", 0xffff}, {"F1", 0},
         {"return", 0},      {"", 0},         {"Shift_L", 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(XStringToKeysym(c.name), c.keysym);

@@ -16,6 +16,7 @@ struct SanitizeCase {
 };
 
 TEST(SanitizeDisplay, MapsEveryByteClass) {
+    // clang-format off
     const std::vector<SanitizeCase> cases = {
         {"plain text, tab and line feed", "a\tb c\n~", "a\tb c\n~"},
         {"colour codes vanish", "\x1b[1;31mX\x1b[0m\x1b[31mY\x1b[33m\x1b[36mZ\x1b[0m", "XYZ"},
@@ -29,6 +30,7 @@ TEST(SanitizeDisplay, MapsEveryByteClass) {
         {"esc bracket at the very end", "keep\x1b[", "keep"},
         {"empty", "", ""},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(sanitize_display(c.in), c.want) << c.name;
 }
 
@@ -64,6 +66,7 @@ struct RequestCase {
 
 TEST(BuildLogRequest, ChecksLinesThenLevelAndBuildsTheArguments) {
     const std::string bad_lines = "ringscan: GUI lines must be between 0 and 500";
+    // clang-format off
     const std::vector<RequestCase> cases = {
         {"all empty", "", "", "", {"-n", "20"}, "", ""},
         {"blanks only count as empty", " \t", " ", "\r\n", {"-n", "20"}, "", ""},
@@ -87,6 +90,7 @@ TEST(BuildLogRequest, ChecksLinesThenLevelAndBuildsTheArguments) {
         {"option-like filter passed on as is", "", "--verbose", "",
          {"-n", "20", "--filter", "--verbose"}, "", ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         LogRequest r = build_log_request(c.lines, c.filter, c.level);
         bool want_refusal = !c.error.empty();

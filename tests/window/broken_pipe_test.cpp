@@ -62,11 +62,12 @@ protected:
     bool status_shows_in(PipedRun& run, Window win, const std::string& text) {
         std::string err;
         return wait_until([&] {
-            RgbImage img;
-            if (!run.running()) return true;
-            return support::read_rgb(dpy, win, 0, 0, kWidth, kHeight, img, err) &&
-                   shows_text(dpy, img, 22, status_base(), text, 60, err);
-        }) && run.running();
+                   RgbImage img;
+                   if (!run.running()) return true;
+                   return support::read_rgb(dpy, win, 0, 0, kWidth, kHeight, img, err) &&
+                          shows_text(dpy, img, 22, status_base(), text, 60, err);
+               }) &&
+               run.running();
     }
 };
 

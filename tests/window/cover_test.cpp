@@ -31,8 +31,7 @@ protected:
     // The cover's rectangle in the window's coordinates.
     void cover_in_window(Window win, int& x0, int& y0) {
         Window child;
-        XTranslateCoordinates(dpy, DefaultRootWindow(dpy), win, kCoverX, kCoverY, &x0, &y0,
-                              &child);
+        XTranslateCoordinates(dpy, DefaultRootWindow(dpy), win, kCoverX, kCoverY, &x0, &y0, &child);
     }
     // Counts the pixels that differ from `want`, leaving out the rectangle (x0, y0, w, h).
     static long differing(const RgbImage& got, const RgbImage& want, int x0 = 0, int y0 = 0,

@@ -82,10 +82,12 @@ protected:
         send(ButtonRelease, Press{750, 550, p.button});
     }
     static std::string shown() {
+        // clang-format off
         const std::pair<const GtkWidget*, const char*> all[] = {
             {g_lines_entry, "lines"}, {g_filter_entry, "filter"}, {g_level_entry, "level"},
             {g_show_button, "show"}, {g_selftest_button, "selftest"}, {g_mock_button, "mock"},
             {g_view, "view"}};
+        // clang-format on
         std::string names;
         for (const auto& w : all)
             if (w.first->focused) names += std::string(names.empty() ? "" : "+") + w.second;

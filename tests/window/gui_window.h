@@ -34,7 +34,7 @@ inline uint32_t rgb(const BkRgb& c) { return uint32_t(c.r) << 16 | uint32_t(c.g)
 // The console command's output for the same arguments and the same fake log.
 // "--logic run" hands the arguments to the console command verbatim, as the window does.
 inline support::ProcessResult console(const std::vector<std::string>& args,
-                                     const std::string& dmesg) {
+                                      const std::string& dmesg) {
     std::vector<std::string> verbatim = {"--logic", "run"};
     verbatim.insert(verbatim.end(), args.begin(), args.end());
     return support::run_ringscan(verbatim, dmesg);

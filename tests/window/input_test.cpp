@@ -18,17 +18,19 @@ namespace window_test {
 namespace {
 
 TEST(FocusRows, OnlyTheEntriesRangesMoveTheFocus) {
+    // clang-format off
     struct Case { int x, y, row; };
     const Case cases[] = {{145, 43, 0}, {145, 12, 0}, {739, 30, 0}, {740, 30, -1}, {144, 30, -1},
                           {300, 44, -1}, {300, 49, -1}, {300, 50, 1}, {300, 81, 1}, {300, 88, 2},
                           {300, 119, 2}, {300, 120, -1}, {300, 11, -1}, {300, 300, -1}};
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(focus_row_at(c.x, c.y), c.row) << c.x << "," << c.y;
 }
 
 TEST_F(GuiWindow, ButtonsAndEntriesRunTheActionsLikeThePersonClicks) {
     Session s(dpy, {}, dmesg_dir());
     ASSERT_TRUE(s.ready());
-    ASSERT_TRUE(s.click(415, 149));  // "Show example data"
+    ASSERT_TRUE(s.click(415, 149));             // "Show example data"
     EXPECT_TRUE(status_shows(s, "mock data"));  // " (launch)" cleared away behind it
     ASSERT_TRUE(s.click(kEntryX, kLinesY));
     ASSERT_TRUE(s.type("3"));
@@ -62,6 +64,7 @@ struct EntryCase {
 
 TEST_F(GuiWindow, ReturnInAnEntryRunsTheLogWithItsCheckedValue) {
     const std::string bad_lines = "ringscan: GUI lines must be between 0 and 500";
+    // clang-format off
     const std::vector<EntryCase> cases = {
         {"lines with surrounding blanks", kLinesY, "  7  ", {"-n", "7"}, "", "log: rc 0"},
         {"filter with inner blanks", kFilterY, "  usb  hub ", {"-n", "20", "--filter", "usb  hub"},
@@ -74,6 +77,7 @@ TEST_F(GuiWindow, ReturnInAnEntryRunsTheLogWithItsCheckedValue) {
         {"lines -1", kLinesY, "-1", {}, bad_lines, "log: bad lines"},
         {"level Warn", kLevelY, "Warn", {}, "ringscan: unknown level Warn", "log: bad level"},
     };
+    // clang-format on
     const std::string mock = mock_echo();
     for (const EntryCase& c : cases) {
         Session s(dpy, {}, dmesg_dir());
@@ -114,8 +118,7 @@ TEST_F(GuiWindow, BadLinesWinOverABadLevel) {
 TEST_F(GuiWindow, KeysBeforeAnyClickReachNoEntry) {
     Session s(dpy, {}, dmesg_dir());
     ASSERT_TRUE(s.ready());
-    ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(s.window()), "400",
-                         "350"}));
+    ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(s.window()), "400", "350"}));
     ASSERT_TRUE(s.type("7"));
     ASSERT_TRUE(s.key("Return"));
     const support::ProcessResult& r = s.close();
@@ -152,8 +155,7 @@ TEST_F(GuiWindow, OneFocusedEntryAtATime) {
     EXPECT_FALSE(focused(img, 12));
     EXPECT_FALSE(caret(img, 12));
     const support::ProcessResult& r = s.close();
-    EXPECT_EQ(r.out, mock_echo() +
-                         console({"-n", "20", "--filter", "hub"}, dmesg_dir()).out);
+    EXPECT_EQ(r.out, mock_echo() + console({"-n", "20", "--filter", "hub"}, dmesg_dir()).out);
 }
 
 // A drag with the first button selects in the entry it started in; after the release, motion no
@@ -171,9 +173,10 @@ TEST_F(GuiWindow, DragSelectsUntilTheRelease) {
     ASSERT_TRUE(s.click(kEntryX, kFilterY));
     ASSERT_TRUE(s.type("usb hub attached"));
     const std::string w = std::to_string(s.window());
-    ASSERT_TRUE(xdotool({"mousemove", "--window", w, "153", "66", "mousedown", "1", "mousemove",
-                         "--window", w, "200", "66", "mousemove", "--window", w, "213", "66",
-                         "mouseup", "1", "mousemove", "--window", w, "600", "66"}));
+    ASSERT_TRUE(xdotool({"mousemove", "--window",  w,          "153", "66",  "mousedown",
+                         "1",         "mousemove", "--window", w,     "200", "66",
+                         "mousemove", "--window",  w,          "213", "66",  "mouseup",
+                         "1",         "mousemove", "--window", w,     "600", "66"}));
     RgbImage img;
     EXPECT_TRUE(s.wait_pixels([&](const RgbImage& i) { return selection_right(i) > 200; }));
     ASSERT_TRUE(s.settled(img));
@@ -184,9 +187,11 @@ TEST_F(GuiWindow, DragSelectsUntilTheRelease) {
 
 TEST_F(GuiWindow, LogLinesAreSanitizedAndTheSummaryCut) {
     const std::string tail(140, 'z');
-    set_log("[    1.000000] carriage return here\r\n"
-            "[    2.000000] caf\xc3\xa9 and \xe2\x82\xac sign\n"
-            "[    3.000000] long " + tail + "\n");
+    set_log(
+        "[    1.000000] carriage return here\r\n"
+        "[    2.000000] caf\xc3\xa9 and \xe2\x82\xac sign\n"
+        "[    3.000000] long " +
+        tail + "\n");
     Session s(dpy, {}, dmesg_dir());
     ASSERT_TRUE(s.ready());
     ASSERT_TRUE(s.click(90, 149));  // "Show log"
@@ -235,7 +240,8 @@ TEST_F(GuiWindow, SlowCommandHoldsOnlyTheEventLoop) {
     ASSERT_TRUE(s.click(90, 149));  // "Show log"
     ASSERT_TRUE(wait_until([&] { return file_exists(started); }));
     const size_t before = sample_rows(csv);
-    EXPECT_TRUE(wait_until([&] { return sample_rows(csv) >= before + 3 || file_exists(finished); }));
+    EXPECT_TRUE(
+        wait_until([&] { return sample_rows(csv) >= before + 3 || file_exists(finished); }));
     EXPECT_FALSE(file_exists(finished)) << "no samples were written while the command ran";
     ASSERT_TRUE(s.click(415, 149));  // "Show example data", queued behind the command
     EXPECT_TRUE(status_shows(s, "mock data"));

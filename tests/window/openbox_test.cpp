@@ -148,7 +148,8 @@ TEST_F(UnderOpenbox, FullscreenCoversTheScreenWithoutDecorations) {
     EXPECT_TRUE(wait_until([&] {
         p = placement(dpy, s.window());
         return p.width == sw && p.height == sh && p.x == 0 && p.y == 0;
-    })) << p.width << "x" << p.height << "+" << p.x << "+" << p.y;
+    })) << p.width
+        << "x" << p.height << "+" << p.x << "+" << p.y;
     EXPECT_EQ(p.frame, (std::vector<unsigned long>{0, 0, 0, 0}));
     EXPECT_EQ(s.close().status, 0);
 

@@ -18,6 +18,7 @@ TEST(LineLevels, TheTagThatBeginsEachLine) {
         std::string text;
         std::vector<int> ranks;
     };
+    // clang-format off
     const Case cases[] = {
         {"every tag", "[emerg] a\n[alert] b\n[crit] c\n[err] d\n[warn] e\n[notice] f\n[info] g\n"
                       "[debug] h", {0, 1, 2, 3, 4, 5, 6, 7}},
@@ -28,6 +29,7 @@ TEST(LineLevels, TheTagThatBeginsEachLine) {
         {"not a level name", "[error] x\n[Err] x\n[    1.000000] x", {-1, -1, -1}},
         {"empty text", "", {-1}},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(line_levels(c.text), c.ranks) << c.name;
 }
 

@@ -33,12 +33,13 @@ protected:
             EXPECT_TRUE(s.wait_pixels([&](const RgbImage& img) {
                 return shows_text(dpy, img, 26, view_baseline(dpy, p), rows[size_t(top + p)], 12,
                                   why);
-            })) << when << ": " << why;
+            })) << when
+                << ": " << why;
         }
     }
     bool wheel(Session& s, int button) {
-        return xdotool({"mousemove", "--window", std::to_string(s.window()), "400", "350",
-                        "click", std::to_string(button)});
+        return xdotool({"mousemove", "--window", std::to_string(s.window()), "400", "350", "click",
+                        std::to_string(button)});
     }
 };
 

@@ -46,8 +46,8 @@ TEST_F(ViewSelect, DragOffersTheBottomLineAsPrimaryAndCtrlCCopiesAll) {
     Session s(dpy, {}, dmesg_dir());
     show_and_drag_bottom(s);
     const std::string bottom = rows[6];
-    EXPECT_EQ(bottom.rfind("[err] [    0.600000] usb 2-1: error: bad \\x1b[31m descriptor", 0),
-              0u) << bottom;
+    EXPECT_EQ(bottom.rfind("[err] [    0.600000] usb 2-1: error: bad \\x1b[31m descriptor", 0), 0u)
+        << bottom;
     support::ProcessResult primary = xclip("primary");
     EXPECT_EQ(primary.status, 0) << primary.err;
     EXPECT_EQ(primary.out, bottom);  // the tag and the escape's four characters, no line end

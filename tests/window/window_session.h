@@ -110,8 +110,8 @@ public:
     }
 
     bool click(int x, int y) {
-        return xdotool({"mousemove", "--window", std::to_string(win_),
-                        std::to_string(x), std::to_string(y), "click", "1"});
+        return xdotool({"mousemove", "--window", std::to_string(win_), std::to_string(x),
+                        std::to_string(y), "click", "1"});
     }
     bool type(const std::string& text) { return xdotool({"type", "--delay", "5", "--", text}); }
     bool key(const std::string& name) { return xdotool({"key", name}); }

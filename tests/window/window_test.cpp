@@ -43,7 +43,10 @@ TEST_F(GuiWindow, OpensWithTheExampleDataAndClosesOnDeleteRequest) {
 }
 
 TEST_F(GuiWindow, GeometryOptionsSizeTheWindow) {
-    struct Case { std::vector<std::string> args; int x, y, w, h; };
+    struct Case {
+        std::vector<std::string> args;
+        int x, y, w, h;
+    };
     const int scr = DefaultScreen(dpy);
     const int sw = DisplayWidth(dpy, scr), sh = DisplayHeight(dpy, scr);
     const Case cases[] = {{{"--geometry", "800x600"}, 20, 20, 800, 600},
@@ -65,9 +68,11 @@ TEST_F(GuiWindow, GeometryOptionsSizeTheWindow) {
 // outside shows what repaints: retained copies the whole back buffer and immediate redraws it all
 // (the mark goes), dirty copies only the exposed rectangle (the mark stays).
 TEST_F(GuiWindow, ExposeAfterCoverRestoresTheWindow) {
+    // clang-format off
     struct Case { const char* mode; std::vector<std::string> args; bool mark_stays; };
     const Case cases[] = {{"retained", {}, false}, {"immediate", {}, false}, {"dirty", {}, true},
                           {"retained", {"--theme", "nord"}, false}};
+    // clang-format on
     for (const Case& c : cases) {
         Session s(dpy, c.args, dmesg_dir(), {{"BRISK_RENDER_MODE", c.mode}});
         ASSERT_TRUE(s.ready()) << c.mode;
@@ -106,11 +111,13 @@ TEST_F(GuiWindow, ThemeColoursTheWindowAndTheForm) {
         std::vector<std::pair<std::string, std::string>> env;
         uint32_t window_bg, button, entry, view;
     };
+    // clang-format off
     const Case cases[] = {
         {"no theme", {}, {}, kWhite, 0xE1E1E1, kWhite, kWhite},
         {"nord, flat", {"--theme", "nord"}, {{"BRISK_ROUNDED", "0"}}, rgb(nord->bg),
          rgb(nord->surface), rgb(nord->surface), rgb(nord->surface)},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Session s(dpy, c.args, dmesg_dir(), c.env);
         ASSERT_TRUE(s.ready()) << c.name;
@@ -144,11 +151,13 @@ TEST_F(GuiWindow, CardsUseTheThemeOverItsBackground) {
 // The background service's screenshot of the window road, without a theme, dark and light. With
 // RINGSCAN_WINDOW_SHOTS set to a directory, the pictures are kept there to be looked at.
 TEST_F(GuiWindow, ScreenshotShowsTheFormInEachLook) {
+    // clang-format off
     struct Case { const char* name; std::vector<std::string> theme; uint32_t bg; };
     const Case cases[] = {{"plain", {}, kWhite},
                           {"nord", {"--theme", "nord"}, rgb(bk_theme_find("nord")->bg)},
                           {"github-light", {"--theme", "github-light"},
                            rgb(bk_theme_find("github-light")->bg)}};
+    // clang-format on
     const char* keep = std::getenv("RINGSCAN_WINDOW_SHOTS");
     for (const Case& c : cases) {
         std::string path = keep ? std::string(keep) + "/window-" + c.name + ".png"
@@ -187,7 +196,8 @@ TEST_F(GuiWindow, LoggingRunsBesideTheWindow) {
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
                             [](const std::string& l) { return l.find(",shutdown,") != l.npos; }),
-              1) << all;
+              1)
+        << all;
     EXPECT_NE(rows.back().find(",ringscan,shutdown,,"), std::string::npos) << all;
 }
 

@@ -24,8 +24,10 @@ bool reference_icon(const support::TempDir& tmp, int size, std::vector<unsigned 
     std::string png = tmp.file("icon-" + std::to_string(size) + ".png");
     support::Launch launch;
     launch.binary = "/usr/bin/rsvg-convert";
+    // clang-format off
     launch.args = {"-w", std::to_string(size), "-h", std::to_string(size), "-o", png,
                    std::string(RINGSCAN_SOURCE_DIR) + "/data/ringscan.svg"};
+    // clang-format on
     support::ProcessResult r = support::run_process(launch);
     if (r.status != 0) return err = "rsvg-convert failed: " + r.err + r.failure, false;
     png_image image{};
@@ -98,7 +100,11 @@ TEST_F(GuiWindow, IconIsTheSvgDrawnAtThreeSizes) {
 }
 
 TEST_F(GuiWindow, SizeHintsGiveTheMinimumAndTheUsersSize) {
-    struct Case { std::vector<std::string> args; bool user_size; int width, height; };
+    struct Case {
+        std::vector<std::string> args;
+        bool user_size;
+        int width, height;
+    };
     const Case cases[] = {{{}, false, 0, 0}, {{"--geometry", "800x600"}, true, 800, 600}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user_size ? "--geometry" : "no options");
@@ -122,12 +128,15 @@ TEST_F(GuiWindow, SizeHintsGiveTheMinimumAndTheUsersSize) {
 // The root window's _NET_SUPPORTED is what a manager announces; the test writes it itself for the
 // runs that play a manager which supports full screen, and removes it afterwards.
 TEST_F(GuiWindow, FullscreenStateOnlyWhereTheManagerSupportsIt) {
+    // clang-format off
     struct Case { const char* name; std::vector<std::string> args; bool announced, requested; };
     const Case cases[] = {{"--fullscreen, no manager", {"--fullscreen"}, false, false},
                           {"--fullscreen, supported", {"--fullscreen"}, true, true},
                           {"no option, supported", {}, true, false}};
+    // clang-format on
     Window root = DefaultRootWindow(dpy);
-    Atom supported = atom(dpy, "_NET_SUPPORTED"), fullscreen = atom(dpy, "_NET_WM_STATE_FULLSCREEN");
+    Atom supported = atom(dpy, "_NET_SUPPORTED"),
+         fullscreen = atom(dpy, "_NET_WM_STATE_FULLSCREEN");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         unsigned long list[2] = {atom(dpy, "_NET_WM_STATE"), fullscreen};
