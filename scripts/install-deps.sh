@@ -8,7 +8,8 @@ set -euo pipefail
 want_build=(cmake make g++ pkg-config libx11-dev nlohmann-json3-dev librsvg2-bin icoutils)
 want_test=(libgtest-dev libgmock-dev libpng-dev zlib1g-dev xvfb xfonts-base xdotool x11-utils x11-apps
            g++-mingw-w64-x86-64 wine wine64 clang libclang-rt-14-dev llvm clang-tidy cppcheck
-           groff desktop-file-utils dpkg-dev file python3 zip unzip xclip openbox wmctrl lintian)
+           groff desktop-file-utils dpkg-dev file python3 zip unzip xclip openbox wmctrl lintian
+           clang-format)
 
 case "${1:-build}" in
   build) want=("${want_build[@]}") ;;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Everything `make test` does: install what is missing, build every target with warnings as errors,
-# and run every test suite. Any failure ends the run with a non-zero status.
+# Everything `make test` does: install what is missing, check the sources' layout, build every
+# target with warnings as errors, and run every test suite. Any failure ends the run with a
+# non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -8,6 +9,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 scripts/install-deps.sh test
 
 stage() { printf '\n== %s\n' "$*"; }
+
+stage "format"
+scripts/check-format.sh
 
 stage "native build and tests"
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINGSCAN_WERROR=ON
