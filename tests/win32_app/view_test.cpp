@@ -129,11 +129,15 @@ TEST(Win32AppView, CtrlCPutsTheSelectionOnTheClipboard) {
     std::string out = lf(shown.app.out()).substr(lf(shown.mock_echo).size());
     const std::wstring want = windows_text(sanitize_display(out));
     ASSERT_NE(want.find(L"kernel log: 20 line(s) shown of 30 total\r\n"), std::wstring::npos);
-    click_at_client(shown.hwnd, kViewX, kViewY);  // the view takes the keys
-    chord(shown.hwnd, {VK_CONTROL, 'A'});
-    chord(shown.hwnd, {VK_CONTROL, 'C'});
+    // Input sent while Wine is still settling the window can be lost on a busy machine, so the
+    // click and the keys are sent again when the clipboard stays empty for two seconds.
     std::wstring got;
-    for (int i = 0; i < 500 && got != want; ++i, Sleep(20)) got = clipboard_text();
+    for (int attempt = 0; attempt < 5 && got.empty(); ++attempt) {
+        click_at_client(shown.hwnd, kViewX, kViewY);  // the view takes the keys
+        chord(shown.hwnd, {VK_CONTROL, 'A'});
+        chord(shown.hwnd, {VK_CONTROL, 'C'});
+        for (int i = 0; i < 100 && got.empty(); ++i, Sleep(20)) got = clipboard_text();
+    }
     EXPECT_TRUE(got == want) << narrow(got);
     EXPECT_EQ(shown.close(), 0) << shown.app.err();
 }
