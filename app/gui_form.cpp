@@ -79,6 +79,16 @@ GtkButton* make_button(const WidgetHost& host, const char* text, const FormBox& 
     return button;
 }
 
+void build_form(SStyle_Manager& styles, int screen) {
+    styles.display = g_display;
+    styles.window = g_window;
+    styles.screen = screen;
+    styles.gc = g_gc;
+    g_styles = &styles;
+    register_styles(styles);
+    create_form(WidgetHost{g_display, screen, g_window, g_gc, g_styles});
+}
+
 void create_form(const WidgetHost& host) {
     const FormLayout& at = kFormLayout;
     WindowForm& f = g_form;

@@ -21,3 +21,7 @@ GtkButton* make_button(const WidgetHost& host, const char* text, const FormBox& 
 // Creates every widget of the form into g_form, in drawing order, at the places of kFormLayout
 // (app/gui_layout.h), and binds the callbacks.
 void create_form(const WidgetHost& host);
+
+// The form on the window of g_display, g_window and g_gc: binds `styles` to them (it becomes
+// g_styles and must live as long as the form), registers the styles and creates the form.
+void build_form(SStyle_Manager& styles, int screen);

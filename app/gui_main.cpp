@@ -93,13 +93,7 @@ int gui_main() {
     g_gc = BKXDefaultGC(g_display, screen);
 
     SStyle_Manager styles;
-    styles.display = g_display;
-    styles.window = g_window;
-    styles.screen = screen;
-    styles.gc = g_gc;
-    g_styles = &styles;
-    register_styles(styles);
-    create_form(WidgetHost{g_display, screen, g_window, g_gc, g_styles});
+    build_form(styles, screen);
 
     show_mock("mock data (launch)");
     draw_all();

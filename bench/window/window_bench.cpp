@@ -72,14 +72,7 @@ void build_window(Display* dpy, unsigned long bg) {
     g_display = dpy;
     g_window = support::make_window(dpy, 20, 20, 760, 560, bg);
     g_gc = BKXDefaultGC(dpy, screen);
-    auto* styles = new SStyle_Manager;  // lives for the rest of the run, as in the window
-    styles->display = dpy;
-    styles->window = g_window;
-    styles->screen = screen;
-    styles->gc = g_gc;
-    g_styles = styles;
-    register_styles(*styles);
-    create_form(WidgetHost{dpy, screen, g_window, g_gc, g_styles});
+    build_form(*new SStyle_Manager, screen);  // the styles live for the rest of the run
     silently([] { show_mock("mock data (launch)"); });
 }
 

@@ -60,13 +60,7 @@ protected:
         g_window = support::make_window(dpy, 20, 20, kWidth, kHeight, WhitePixel(dpy, screen));
         g_gc = DefaultGC(dpy, screen);
         static SStyle_Manager styles;
-        styles.display = dpy;
-        styles.window = g_window;
-        styles.screen = screen;
-        styles.gc = g_gc;
-        g_styles = &styles;
-        register_styles(styles);
-        create_form(WidgetHost{dpy, screen, g_window, g_gc, g_styles});
+        build_form(styles, screen);
     }
     static void send(int type, const Press& p) {
         XEvent ev{};
