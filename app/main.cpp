@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "app/console.h"
-#include "app/console_start.h"
-#include "app/follow.h"
-#include "app/gui.h"
+#include "app/console/command.h"
+#include "app/console/start.h"
+#include "app/log/follow/follow.h"
+#include "app/window/window.h"
 #include "app/identity.h"
-#include "app/result.h"
+#include "app/console/result.h"
 #include "framework/bk_xlib.h"
 #include "framework/options.h"
 

@@ -1,6 +1,6 @@
 # The window icon, made from data/ringscan.svg at build time: rsvg-convert draws it at 16, 32 and
 # 48 pixels, icotool packs the three into one .ico of 32-bit images, and cmake/icon_source.cmake
-# writes their pixels into a source of the core library as the cardinals of _NET_WM_ICON. On
+# writes their pixels into a source of the window library as the cardinals of _NET_WM_ICON. On
 # Windows the same .ico is the executable's icon resource (backend_win32/ringscan.rc).
 find_program(RINGSCAN_RSVG_CONVERT rsvg-convert)
 find_program(RINGSCAN_ICOTOOL icotool)
@@ -30,11 +30,11 @@ add_custom_command(OUTPUT ${icon_source}
   COMMAND ${CMAKE_COMMAND} -DICO=${RINGSCAN_ICON_ICO} -DOUT=${icon_source}
           -P ${PROJECT_SOURCE_DIR}/cmake/icon_source.cmake
   DEPENDS ${RINGSCAN_ICON_ICO} ${PROJECT_SOURCE_DIR}/cmake/icon_source.cmake VERBATIM)
-target_sources(ringscan_app PRIVATE ${icon_source})
-# The rules above belong to this folder, and the app library is defined in app/: a target here
-# makes them run before the library is compiled, also in a clean build.
+target_sources(ringscan_window PRIVATE ${icon_source})
+# The rules above belong to this folder, and the window library is defined in app/window/: a
+# target here makes them run before the library is compiled, also in a clean build.
 add_custom_target(ringscan_icon DEPENDS ${icon_source} ${RINGSCAN_ICON_ICO})
-add_dependencies(ringscan_app ringscan_icon)
+add_dependencies(ringscan_window ringscan_icon)
 
 if(WIN32)
   enable_language(RC)

@@ -60,7 +60,7 @@ foreach(entry RANGE 0 ${last_entry})
 endforeach()
 
 file(WRITE ${OUT} "// Made at build time from data/ringscan.svg by cmake/icon.cmake: do not edit.
-#include \"app/gui_icon.h\"
+#include \"app/window/icon.h\"
 
 const unsigned long kIconCardinals[] = {
 ${body}};

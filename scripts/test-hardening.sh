@@ -137,9 +137,10 @@ run_static() {
     local cppcheck=(cppcheck --std=c++17 --enable=warning,performance,portability --inline-suppr
                     --quiet --error-exitcode=1 --suppress=missingIncludeSystem --library=googletest
                     -j "$jobs" -I .)
-    "${cppcheck[@]}" app framework widgets tests || failed=1
-    # The Windows backend is built only by the cross compiler; cppcheck reads it as Windows code.
-    "${cppcheck[@]}" --platform=win64 -D_WIN32 backend_win32 || failed=1
+    "${cppcheck[@]}" -i framework/platform/win32 app framework widgets tests || failed=1
+    # The Windows backend and the Windows half of the platform calls are built only by the cross
+    # compiler; cppcheck reads them as Windows code.
+    "${cppcheck[@]}" --platform=win64 -D_WIN32 backend_win32 framework/platform/win32 || failed=1
     return "$failed"
 }
 

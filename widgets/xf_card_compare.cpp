@@ -2,30 +2,13 @@
 // answered on the server: the screen is XORed with the kept backdrop in a scratch pixmap, folded
 // to a few pixels and those are read, about 1 KB however large the card. In a frame drawn off the
 // screen the comparisons of all its cards are gathered into one fold, read once at its end.
+#include "framework/x_server_copies.h"
 #include "widgets/xf_card_internal.h"
 
 namespace xf {
 namespace card {
 
-#ifndef _WIN32
 namespace {
-
-Bool is_copy_event(Display*, XEvent* ev, XPointer arg) {
-    Drawable d = *reinterpret_cast<Drawable*>(arg);
-    return (ev->type == GraphicsExpose && ev->xgraphicsexpose.drawable == d) ||
-           (ev->type == NoExpose && ev->xnoexpose.drawable == d);
-}
-
-// Takes the copy events of `d` off the queue; true when no copy into it met a part of the
-// source that could not be read (off the screen, covered, or not mapped). The events of all
-// earlier copies are queued by then: the caller has made a round trip since.
-bool all_copied(Display* display, Drawable d) {
-    XEvent ev;
-    bool ok = true;
-    while (XCheckIfEvent(display, &ev, is_copy_event, reinterpret_cast<XPointer>(&d)))
-        ok = ok && ev.type == NoExpose;
-    return ok;
-}
 
 // ORs rectangle r of the scratch pixmap into its top-left corner of at most kFold by kFold, by
 // halves; r receives the rectangle that is left.
@@ -72,15 +55,15 @@ void xor_into_scratch(Display* display, Drawable d, GC gc, const CachedCard& car
     for (const CardRect& at : rects) {
         int w = at.x1 - at.x0, h = at.y1 - at.y0;
         XSetFunction(display, gc, GXcopy);
-        XSetGraphicsExposures(display, gc, False);
+        bk_set_copy_events(display, gc, false);
         XCopyArea(display, c.backdrop_pixmap, c.scratch, gc, at.x0, at.y0, w, h, at.x0, at.y0);
         XSetFunction(display, gc, GXxor);
-        XSetGraphicsExposures(display, gc, watch);
+        bk_set_copy_events(display, gc, watch);
         XCopyArea(display, d, c.scratch, gc, sx + at.x0, sy + at.y0, w, h, at.x0, at.y0);
     }
     if (!watch) return;
     XSetFunction(display, gc, GXnoop);
-    XSetGraphicsExposures(display, gc, True);
+    bk_set_copy_events(display, gc, true);
     const CardRect& clip = c.clip;
     for (int y : {clip.y0, clip.y1 - 1})
         for (int x : {clip.x0, clip.x1 - 1})
@@ -101,7 +84,7 @@ GC fold_difference(Display* display, Drawable d, const CachedCard& card, const C
     std::vector<CardRect> rects = kept_rects(card, c.clip);
     xor_into_scratch(display, d, gc, card, c, rects, X0, Y0, watch);
     XSetFunction(display, gc, GXor);
-    XSetGraphicsExposures(display, gc, False);
+    bk_set_copy_events(display, gc, false);
     for (CardRect& at : rects) {
         fold(display, c.scratch, gc, at);
         XCopyArea(display, c.scratch, c.scratch, gc, at.x0, at.y0, at.x1 - at.x0, at.y1 - at.y0, 0,
@@ -120,16 +103,19 @@ bool zero_fold(Display* display, Pixmap p, int y) {
 
 }  // namespace
 
+// Without copy events (the Win32 backend) a composite is always checked by read-back.
 bool screen_unchanged(Display* display, Drawable d, const CachedCard& card, const CardComposite& c,
                       int X0, int Y0) {
+    if (!bk_copy_events_reported()) return false;
     XFreeGC(display, fold_difference(display, d, card, c, X0, Y0, true));
     bool zero = zero_fold(display, c.scratch, card.box.y1 - card.box.y0);
-    return all_copied(display, c.scratch) && zero;
+    return bk_all_copied(display, c.scratch) && zero;
 }
 
 // In a frame the comparison is ORed into the frame's own fold, read once at its end.
 bool composite_fits(Display* display, Drawable d, const CachedCard& card, const CardComposite& c,
                     int X0, int Y0) {
+    if (!bk_copy_events_reported()) return false;
     CardFrame& f = card_frame();
     if (!f.defer || d != f.drawable || display != f.display)
         return screen_unchanged(display, d, card, c, X0, Y0);
@@ -155,18 +141,6 @@ bool frame_checks_passed(Display* display) {
     f.checks = 0;
     return zero;
 }
-#else
-// The Win32 backend reports no copy events; its composites are always checked by read-back.
-bool screen_unchanged(Display*, Drawable, const CachedCard&, const CardComposite&, int, int) {
-    return false;
-}
-
-bool composite_fits(Display*, Drawable, const CachedCard&, const CardComposite&, int, int) {
-    return false;
-}
-
-bool frame_checks_passed(Display*) { return true; }
-#endif
 
 }  // namespace card
 }  // namespace xf

@@ -2,17 +2,8 @@
 // place it is drawn at, with the screen pixels around its opaque core that each was made over.
 // While those pixels are unchanged a redraw is one copy on the server instead of a read-back,
 // a compose and a put.
-#include <set>
-
+#include "framework/x_server_copies.h"
 #include "widgets/xf_card_internal.h"
-
-#ifndef _WIN32
-// Xlib's hook for code that keeps resources of a connection (its extension interface, declared in
-// Xlibint.h, whose min and max macros would break this file).
-using XCloseDisplayProc = int (*)(Display*, XExtCodes*);
-extern "C" XCloseDisplayProc XESetCloseDisplay(Display* display, int extension,
-                                               XCloseDisplayProc proc);
-#endif
 
 namespace xf {
 namespace card {
@@ -34,16 +25,9 @@ void free_pixmaps(const CardComposite& c) {
         for (Pixmap p : {c.pixmap, c.backdrop_pixmap, c.scratch}) XFreePixmap(c.display, p);
 }
 
-#ifndef _WIN32
-// Never destroyed, like the card cache, for connections closed at exit.
-std::set<Display*>& watched_displays() {
-    static std::set<Display*>* watched = new std::set<Display*>;
-    return *watched;
-}
-
 // XCloseDisplay calls this: the pixmaps die with the connection and are only forgotten, so that
 // a later connection given the same Display pointer (and the same resource ids) never uses them.
-int forget_display(Display* display, XExtCodes*) {
+void forget_display(Display* display) {
     for (auto& entry : card_cache()) {
         std::vector<CardComposite>& kept = entry.second.composites;
         kept.erase(std::remove_if(kept.begin(), kept.end(),
@@ -51,18 +35,7 @@ int forget_display(Display* display, XExtCodes*) {
                    kept.end());
         entry.second.next_composite = 0;
     }
-    watched_displays().erase(display);
-    return 0;
 }
-
-void watch_close(Display* display) {
-    if (!watched_displays().insert(display).second) return;
-    XExtCodes* codes = XAddExtension(display);
-    if (codes) XESetCloseDisplay(display, codes->extension, forget_display);
-}
-#else
-void watch_close(Display*) {}  // the Win32 backend never draws through kept composites
-#endif
 
 // Pixmaps for the card's box on the drawable's screen; true when they are new (and so empty).
 bool fit_pixmap(Display* display, Drawable d, const CachedCard& card, CardComposite& c,
@@ -70,7 +43,7 @@ bool fit_pixmap(Display* display, Drawable d, const CachedCard& card, CardCompos
     if (c.pixmap && c.display == display && c.root == root) return false;
     free_pixmaps(c);
     int w = card.box.x1 - card.box.x0, h = card.box.y1 - card.box.y0;
-    watch_close(display);
+    bk_on_display_close(display, forget_display);
     c.pixmap = XCreatePixmap(display, d, w, h, 24);
     c.backdrop_pixmap = XCreatePixmap(display, d, w, h, 24);
     c.scratch = XCreatePixmap(display, d, std::max(w, kFold), h + kFold, 24);
@@ -155,22 +128,8 @@ bool compose_to_pixmap(Display* display, Drawable d, const CachedCard& card, Car
 
 void copy_composite(Display* display, Drawable d, GC gc, const CachedCard& card,
                     const CardComposite& c, const CardRect& vis, int X0, int Y0) {
-#ifndef _WIN32
-    // The caller's GC would queue a NoExpose event for every card drawn; this one draws the same
-    // (function, planes, clip, subwindow mode) without.
-    XGCValues v;
-    v.graphics_exposures = False;
-    GC quiet = XCreateGC(display, d, GCGraphicsExposures, &v);
-    XCopyGC(display, gc,
-            GCFunction | GCPlaneMask | GCSubwindowMode | GCClipXOrigin | GCClipYOrigin | GCClipMask,
-            quiet);
-    gc = quiet;
-#endif
-    XCopyArea(display, c.pixmap, d, gc, vis.x0 - card.box.x0, vis.y0 - card.box.y0, vis.x1 - vis.x0,
-              vis.y1 - vis.y0, X0 + vis.x0, Y0 + vis.y0);
-#ifndef _WIN32
-    XFreeGC(display, quiet);
-#endif
+    bk_copy_area_quietly(display, c.pixmap, d, gc, vis.x0 - card.box.x0, vis.y0 - card.box.y0,
+                         vis.x1 - vis.x0, vis.y1 - vis.y0, X0 + vis.x0, Y0 + vis.y0);
 }
 
 // Reads the rectangles (image coordinates, the image placed at X0, Y0) as 0xRRGGBB words, one

@@ -20,12 +20,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/gui.h"
-#include "app/gui_actions.h"
-#include "app/gui_form.h"
-#include "app/gui_state.h"
-#include "app/result.h"
-#include "app/severity.h"
+#include "app/window/window.h"
+#include "app/window/actions.h"
+#include "app/window/form.h"
+#include "app/window/state.h"
+#include "app/console/result.h"
+#include "app/log/severity.h"
 #include "widgets/button.h"
 #include "widgets/entry.h"
 #include "widgets/label.h"

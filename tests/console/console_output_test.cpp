@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/json_line.h"
+#include "app/log/output/json_line.h"
 #include "tests/console/cli_cases.h"
 #include "tests/console/terminal_run.h"
 #include "tests/support/run_process.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/kernel_prio.h"
+#include "app/log/kernel_prio.h"
 #include "tests/console/cli_cases.h"
 #include "tests/support/run_process.h"
 

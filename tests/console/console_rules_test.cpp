@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/console.h"
-#include "app/kernel_log.h"
-#include "app/result.h"
+#include "app/console/command.h"
+#include "app/log/kernel_log.h"
+#include "app/console/result.h"
 #include "tests/support/run_process.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/event_log.h"
+#include "app/log/sources/event_log.h"
 
 namespace {
 

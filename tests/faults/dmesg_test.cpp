@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/result.h"
+#include "app/console/result.h"
 #include "support/run_process.h"
 
 namespace {

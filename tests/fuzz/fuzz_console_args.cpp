@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/console.h"
-#include "app/kernel_log.h"
+#include "app/console/command.h"
+#include "app/log/kernel_log.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace std::string_literals;

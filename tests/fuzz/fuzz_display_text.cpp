@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/actions.h"
+#include "app/window/headless_actions.h"
 #include "framework/design.h"
 #include "framework/theme.h"
 #include "tests/fuzz/fuzz_support.h"

@@ -18,9 +18,9 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "app/console.h"
-#include "app/kernel_log.h"
-#include "app/result.h"
+#include "app/console/command.h"
+#include "app/log/kernel_log.h"
+#include "app/console/result.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

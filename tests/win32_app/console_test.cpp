@@ -2,7 +2,7 @@
 // arguments without DISPLAY.
 #include <gtest/gtest.h>
 
-#include "app/result.h"
+#include "app/console/result.h"
 #include "tests/win32_app/win_process.h"
 
 using namespace win32_app;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/actions.h"
+#include "app/window/headless_actions.h"
 #include "tests/win32_app/app_window.h"
 #include "tests/win32_app/temp_dir.h"
 #include "tests/win32_app/win_process.h"

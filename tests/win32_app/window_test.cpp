@@ -2,7 +2,7 @@
 // system on "Show example data", and the close box ending the run with status 0.
 #include <gtest/gtest.h>
 
-#include "app/result.h"
+#include "app/console/result.h"
 #include "framework/theme.h"
 #include "tests/win32_app/app_window.h"
 #include "tests/win32_app/png_stored.h"

@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "app/console_start.h"
+#include "app/console/start.h"
 
 namespace {
 

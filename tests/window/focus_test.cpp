@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/gui_events.h"
-#include "app/gui_focus.h"
-#include "app/gui_form.h"
-#include "app/gui_state.h"
+#include "app/window/events.h"
+#include "app/window/focus.h"
+#include "app/window/form.h"
+#include "app/window/state.h"
 #include "widgets/button.h"
 #include "widgets/entry.h"
 #include "widgets/text_view.h"

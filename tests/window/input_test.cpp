@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/actions.h"
-#include "app/gui_events.h"
+#include "app/window/headless_actions.h"
+#include "app/window/events.h"
 
 namespace window_test {
 namespace {

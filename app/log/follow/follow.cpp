@@ -1,0 +1,83 @@
+#include "app/log/follow/follow.h"
+
+#include "app/log/follow/print.h"
+#include "framework/platform.h"
+#include "framework/service.h"
+
+namespace {
+
+// Reads a stream (standard input, a pipe, the follow dmesg) until its end or a stop signal.
+int follow_stream(LogFile& f, FollowPrinter& p) {
+    for (;;) {
+        if (g_bk_stop) return 0;
+        bk_wait_input(f.fd, g_bk_wait[0]);
+        if (g_bk_stop) return 0;
+        FollowStep step = read_and_print(f, p);
+        if (step == FollowStep::failed) return p.status;
+        if (step == FollowStep::end) break;
+    }
+    log_file_end_content(f, p.selector);
+    return print_kept(p) ? 0 : p.status;
+}
+
+// One dmesg that follows the kernel buffer, until its output ends or a stop signal; `exit`
+// gets its exit status (-1 when it did not end by itself).
+int follow_one_dmesg(const std::vector<std::string>& args, FollowPrinter& p, int& exit) {
+    BkReader child;
+    exit = 127;
+    if (!bk_start_reader("dmesg", args, child)) return 0;
+    LogFile f;
+    f.path = "dmesg";
+    f.fd = child.fd;
+    f.prefix = p.sel.prio == Prio::keywords ? LinePrefix::none : LinePrefix::decoded;
+    int status = follow_stream(f, p);
+    exit = bk_end_reader(child, !g_bk_stop && status == 0);
+    return status;
+}
+
+// With ISO times, else plain, as for the backlog: the second only when the first could not start
+// or failed.
+int follow_dmesg(FollowPrinter& p) {
+    for (const std::vector<std::string>& args : follow_dmesg_alternatives(p.sel.prio)) {
+        int exit = 0, status = follow_one_dmesg(args, p, exit);
+        if (status != 0 || g_bk_stop || exit == 0) return status;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> follow_dmesg_alternatives(Prio prio) {
+    std::vector<std::string> extra = dmesg_decode(prio != Prio::keywords);
+    extra.insert(extra.begin(), "--follow-new");
+    return dmesg_alternatives(extra);
+}
+
+bool follow_read_backlog(FollowPlan& plan, const std::string* path, const LogSelection& sel,
+                         KernelLog& log, std::string& error) {
+    bk_catch_stop_signals();
+    if (!path) {
+        read_kernel_log(sel, log, &plan.source);
+        plan.from = plan.source.fd >= 0 ? FollowFrom::file : FollowFrom::dmesg;
+        return plan.active = true;
+    }
+    plan.source.path = *path;
+    plan.source.prefix = file_line_prefix(sel.prio);
+    if (!log_file_open(plan.source, error)) return false;
+    Selector selector{sel, log};
+    bool ok = log_file_read_backlog(plan.source, selector, error);
+    if (!ok) log_file_close(plan.source);
+    selector.finish();
+    plan.from = plan.source.regular ? FollowFrom::file : FollowFrom::stream;
+    return plan.active = ok;
+}
+
+int follow_run(FollowPlan& plan) {
+    FollowPrinter printer(plan);
+    int status = 0;
+    if (plan.from == FollowFrom::dmesg) status = follow_dmesg(printer);
+    else if (plan.from == FollowFrom::file) status = follow_file(plan.source, printer);
+    else if (!plan.source.ended) status = follow_stream(plan.source, printer);
+    log_file_close(plan.source);
+    return status;
+}

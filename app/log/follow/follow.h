@@ -1,0 +1,45 @@
+// --follow: once the backlog is shown, each new line of the source that passes the level and word
+// filters is printed as it arrives, until a stop signal (SIGINT, SIGTERM) or the source's end.
+// The console command reads the backlog into a plan; `main` prints it and runs the plan.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/log/kernel_log.h"
+#include "app/log/sources/file.h"
+#include "app/log/output/mode.h"
+
+// Where the new lines come from.
+enum class FollowFrom {
+    dmesg,   // a dmesg that follows the kernel buffer
+    file,    // a regular file, in place: appended bytes, truncation, replacement
+    stream,  // standard input or another stream, to its end
+};
+
+struct FollowPlan {
+    bool active = false;  // set once the backlog was read for following
+    FollowFrom from = FollowFrom::dmesg;
+    LogFile source;  // the open file or stream, with its unfinished last piece
+    int min_level = 7;
+    Prio prio = Prio::keywords;
+    bool has_filter = false;
+    std::string filter;
+    OutputMode mode;
+};
+
+// Reads the backlog of `path` (null: the kernel log) into `log` as the console command shows it,
+// keeping the source open in `plan`, and catches the stop signals from here on. False with the
+// open or read error in `error`.
+bool follow_read_backlog(FollowPlan& plan, const std::string* path, const LogSelection& sel,
+                         KernelLog& log, std::string& error);
+
+// Prints the new lines as they arrive; returns the exit status: 0 after a stop signal or the
+// source's end, 1 when standard output failed, 2 when the source could not be read (each failure
+// with its message on standard error).
+int follow_run(FollowPlan& plan);
+
+// The dmesg argument lists that follow the kernel buffer, tried in turn as for the backlog, each
+// asking for the lines' priority when `prio` wants the kernel's: the one place where a follow's
+// dmesg options are chosen.
+std::vector<std::vector<std::string>> follow_dmesg_alternatives(Prio prio);

@@ -1,0 +1,48 @@
+#include "app/log/follow/print.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "app/log/output/stdout_written.h"
+#include "app/log/output/shown_line.h"
+
+FollowPrinter::FollowPrinter(const FollowPlan& plan) : mode(plan.mode) {
+    sel.tail = SIZE_MAX;  // printed and dropped after every read, so never more than one read's
+    sel.min_level = plan.min_level;
+    sel.prio = plan.prio;
+    sel.filter = plan.has_filter ? &plan.filter : nullptr;
+}
+
+bool print_kept(FollowPrinter& p) {
+    KeptLines& store = p.kept.store;
+    std::vector<LogLine>& lines = store.lines[store.newer];
+    std::string err;
+    for (LogLine& line : lines) {
+        decide_rank(line, p.sel.prio);
+        p.text.clear();
+        append_shown_line(line, p.mode, p.text);
+        std::fwrite(p.text.data(), 1, p.text.size(), stdout);
+        if (!stdout_written(err)) {
+            follow_failed(p, 1, "ringscan: " + err);
+            return false;
+        }
+    }
+    lines.clear();
+    store.arena[store.newer].clear();
+    return true;
+}
+
+FollowStep read_and_print(LogFile& f, FollowPrinter& p) {
+    std::string error;
+    long got = log_file_read_more(f, p.selector, error);
+    if (got < 0) return follow_failed(p, 2, error);
+    if (got == 0) return FollowStep::end;
+    return print_kept(p) ? FollowStep::more : FollowStep::failed;
+}
+
+FollowStep follow_failed(FollowPrinter& p, int status, const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
+    p.status = status;
+    return FollowStep::failed;
+}

@@ -1,0 +1,39 @@
+// The printing side of --follow: the pieces read pass the level and word filters into a store
+// without a tail limit, and each kept line is written and flushed on its own as soon as its read
+// is done, so that a reader of a pipe sees it at once.
+#pragma once
+
+#include <string>
+
+#include "app/log/follow/follow.h"
+#include "app/log/sources/file.h"
+#include "app/log/select.h"
+
+struct FollowPrinter {
+    LogSelection sel;
+    KernelLog kept;                // the lines kept since the last print
+    Selector selector{sel, kept};  // reads go here
+    OutputMode mode;
+    std::string text;  // one formatted line
+    int status = 0;    // the exit status of a failure
+    explicit FollowPrinter(const FollowPlan& plan);
+    FollowPrinter(const FollowPrinter&) = delete;
+    FollowPrinter& operator=(const FollowPrinter&) = delete;
+};
+
+// What one step of reading and printing came to.
+enum class FollowStep { more, end, failed };
+
+// Prints the lines kept since the last call; on a failed write prints "ringscan: write error: ..."
+// on standard error, sets p.status to 1 and returns false.
+bool print_kept(FollowPrinter& p);
+
+// One read of `f` and the printing of what it kept: `end` at the end of input, `failed` after a
+// read error (message printed, status 2) or a failed write.
+FollowStep read_and_print(LogFile& f, FollowPrinter& p);
+
+// A failure of the follow: `message` on standard error, `status` into p.status; returns `failed`.
+FollowStep follow_failed(FollowPrinter& p, int status, const std::string& message);
+
+// Follows a regular file in place until a stop signal or a failure; returns the exit status.
+int follow_file(LogFile& f, FollowPrinter& p);

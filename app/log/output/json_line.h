@@ -1,0 +1,11 @@
+// A shown kernel line as one JSON object of JSON Lines.
+#pragma once
+
+#include <string>
+
+#include "app/log/kernel_log.h"
+
+// Appends {"level":NAME,"rank":N,"text":TEXT} and "\n"; TEXT is the line without its final line
+// end, with every byte that is not valid UTF-8 as U+FFFD and every control character escaped.
+// With `kernel_level` the object also carries the kernel's level name, or null.
+void append_json_line(const LogLine& line, bool kernel_level, std::string& out);

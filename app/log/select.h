@@ -1,0 +1,65 @@
+// Which pieces of the kernel log are kept: the level filter, the word filter and the tail limit,
+// applied to each piece as it is read so that only the lines the tail can show are stored.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "app/log/kernel_log.h"
+#include "app/log/severity.h"
+
+// Whether the word w[0, m) starts at s, bytes compared after tolower on both sides. Inline: the
+// reader's word scan calls it at every candidate position.
+inline bool word_at(const uint8_t* s, const uint8_t* w, size_t m) {
+    for (size_t j = 0; j < m; ++j)
+        if (ascii_lower(s[j]) != ascii_lower(w[j])) return false;
+    return true;
+}
+
+// Case-insensitive search of the word w[0, m) at every start position of s[0, n).
+bool contains_word(const uint8_t* s, size_t n, const uint8_t* w, size_t m);
+
+struct Selector {
+    const LogSelection& sel;
+    KernelLog& log;
+    LinePrefix prefix = LinePrefix::none;  // the priority prefix the source's lines carry
+    bool line_start = true;                // the next byte read starts a line
+    int8_t kernel_rank = -1;               // the kernel's level of the current line, or -1
+
+    // At a line start p[0, avail): reads the line's prefix into kernel_rank and sets `taken` to
+    // how many bytes (at most avail) to take off the line; false when more input is needed
+    // first. Inline: the reader calls it once a line.
+    bool begin_line(const char* p, size_t avail, bool at_eof, size_t& taken) {
+        int rank = -1;
+        long skip = read_line_prefix_fast(prefix, p, avail, at_eof, rank);
+        if (skip < 0) return false;
+        taken = size_t(skip) < avail ? size_t(skip) : avail;
+        kernel_rank = int8_t(rank);
+        line_start = false;
+        return true;
+    }
+
+    bool has_word() const { return sel.filter && !sel.filter->empty(); }
+
+    // One piece of `n` bytes read: counts it, drops what follows a zero byte, applies both
+    // filters. The text must stay readable for 16 bytes past n.
+    void take_piece(const char* p, size_t n);
+
+    // A counted piece that passed the word filter (or has no word to pass): keeps it when its
+    // level, as `sel.prio` decides it, is high enough.
+    void keep_if_severe(const char* text, size_t len);
+
+    // After the last piece: the last min(tail, kept) kept pieces into log.shown, oldest first,
+    // each with its level decided.
+    void finish();
+
+    // Whether a piece's level passes the level filter.
+    bool severe(const char* text, size_t len) const;
+
+    // Stores a kept piece in the newer generation, starting a new one when that is full.
+    void keep(const char* text, size_t len);
+};
+
+// Sets the level of a piece that is to be shown, from its keywords and the kernel's level as
+// `prio` says.
+void decide_rank(LogLine& line, Prio prio);

@@ -1,0 +1,79 @@
+#include "app/window/actions.h"
+
+#include <vector>
+
+#include "app/window/headless_actions.h"
+#include "app/console/command.h"
+#include "app/window/window.h"
+#include "app/window/state.h"
+#include "app/console/result.h"
+#include "framework/theme.h"
+#include "widgets/entry.h"
+#include "widgets/label.h"
+#include "widgets/text_view.h"
+
+namespace {
+
+// A label's text never keeps a selection over text it did not have.
+void set_label(GtkLabel& label, const std::string& text) {
+    label.text = text;
+    label.sel_start = -1;
+    label.sel_end = -1;
+}
+
+// Each line of the view in its severity's colour, from the theme's set (the plain set without one).
+std::vector<LineColour> level_colours(const std::string& view) {
+    std::vector<LineColour> colours;
+    for (int rank : line_levels(view)) {
+        const BkRgb* c = bk_level_colour(g_theme, rank);
+        colours.push_back(c ? LineColour{true, srgb_of(*c)} : LineColour{});
+    }
+    return colours;
+}
+
+// The newest lines in view, as a tail shows them.
+void show_in_view(const std::string& view) {
+    g_view->set_text(view, level_colours(view));
+    g_view->show_end();
+}
+
+}  // namespace
+
+void set_summary(const std::string& text) { set_label(*g_summary_label, summary_of(text)); }
+
+void show_result(const Result& result, const std::string& status) {
+    print_result(result);
+    std::string view = sanitize_display(result.output);
+    for (const auto& e : result.errors) view += sanitize_display(e) + "\n";
+    show_in_view(view);
+    set_label(*g_status_label, sanitize_display(status));
+    if (result.errors.empty()) set_summary(result.output);
+    else set_label(*g_summary_label, sanitize_display(result.errors.back()));
+}
+
+void show_mock(const char* status) {
+    Result mock = mock_result();
+    print_result(mock);
+    show_in_view(sanitize_display(mock.output));
+    set_label(*g_status_label, status);
+    set_summary(mock.output);
+}
+
+void show_log() {
+    LogRequest req = build_log_request(g_lines_entry->text, g_filter_entry->text,
+                                       g_level_entry->text);
+    if (req.refused) {
+        Result refusal;
+        refusal.errors.push_back(req.error);
+        refusal.rc = 2;
+        show_result(refusal, req.status);
+        return;
+    }
+    Result r = logic_run(req.args);
+    show_result(r, fmt("log: rc %d", r.rc));
+}
+
+void run_selftest() {
+    Result r = logic_run(std::vector<std::string>{"--selftest"});
+    show_result(r, fmt("selftest: rc %d", r.rc));
+}

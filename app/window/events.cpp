@@ -1,0 +1,133 @@
+#include "app/window/events.h"
+
+#include "app/window/focus.h"
+#include "app/window/focus_keys.h"
+#include "app/window/layout.h"
+#include "app/window/selection.h"
+#include "app/window/state.h"
+#include "widgets/button.h"
+#include "widgets/entry.h"
+#include "widgets/text_view.h"
+#include "widgets/xf_retained.h"
+
+namespace {
+
+void on_key_press(XKeyEvent ev) {
+    char buf[32] = {0};
+    KeySym keysym = 0;
+    int n = XLookupString(&ev, buf, 31, &keysym, nullptr);
+    buf[n > 0 ? n : 0] = '\0';
+    if (focus_move_key(keysym, ev.state)) {
+        draw_all();
+        return;
+    }
+    if (g_focused_entry && g_focused_entry->on_key(keysym, buf)) {
+        draw_all();
+        return;
+    }
+    for (GtkButton* b : g_form.buttons)
+        if (b->on_key(keysym, buf)) {
+            draw_all();
+            return;
+        }
+    if (is_copy_key(keysym, ev.state) && g_view->focused) {
+        copy_view_selection(ev.time);
+        return;
+    }
+    if (g_view->on_key(keysym, buf, ev.state)) {
+        offer_view_selection(ev.time);
+        draw_all();
+    }
+}
+
+// The widget that took the press, or null.
+const GtkWidget* offer_press(int x, int y, unsigned button) {
+    for (GtkEntry* e : g_form.entries)
+        if (e->on_button_press(x, y, button)) return e;
+    for (GtkButton* b : g_form.buttons)
+        if (b->on_button_press(x, y, button)) return b;
+    return g_view->on_button_press(x, y, button) ? g_view : nullptr;
+}
+
+bool is_wheel(unsigned button) { return button == 4 || button == 5; }
+
+void on_button_press(const XButtonEvent& ev) {
+    // The wheel scrolls the view under the pointer and moves no focus.
+    if (is_wheel(ev.button)) {
+        if (g_view->on_button_press(ev.x, ev.y, ev.button)) draw_all();
+        return;
+    }
+    unsigned marks = focus_marks();
+    int row = focus_row_at(ev.x, ev.y);
+    if (row >= 0) focus_entry(g_form.entries[row]);
+    const GtkWidget* taker = offer_press(ev.x, ev.y, ev.button);
+    focus_after_press(row >= 0, taker);
+    if (taker || focus_marks() != marks) draw_all();
+}
+
+void on_button_release(const XButtonEvent& ev) {
+    for (GtkButton* b : g_form.buttons)
+        if (b->on_button_release(ev.x, ev.y, ev.button)) {
+            draw_all();
+            return;
+        }
+    if (ev.button != 1) return;
+    for (GtkEntry* e : g_form.entries)
+        if (e->dragging) {
+            e->dragging = false;
+            draw_all();
+            return;
+        }
+    if (g_view->dragging) {
+        g_view->dragging = false;
+        offer_view_selection(ev.time);
+        draw_all();
+    }
+}
+
+void on_motion(const XMotionEvent& ev) {
+    for (GtkEntry* e : g_form.entries)
+        if (e->dragging && e->on_motion(ev.x, ev.y)) {
+            draw_all();
+            return;
+        }
+    if (g_view->on_motion(ev.x, ev.y)) draw_all();
+}
+
+void on_expose(const XExposeEvent& ev) {
+    if (!xf::retained_present(g_display, g_window, ev.x, ev.y, ev.width, ev.height)) draw_all();
+}
+
+}  // namespace
+
+int focus_row_at(int x, int y) {
+    const auto& ranges = kFormLayout.entries;
+    for (size_t i = 0; i < ranges.size(); ++i)
+        if (ranges[i].covers(x, y)) return int(i);
+    return -1;
+}
+
+bool handle_event(const XEvent& ev, Atom delete_atom) {
+    switch (ev.type) {
+    case KeyPress: on_key_press(ev.xkey); break;
+    case ButtonPress: on_button_press(ev.xbutton); break;
+    case ButtonRelease: on_button_release(ev.xbutton); break;
+    case MotionNotify: on_motion(ev.xmotion); break;
+    case Expose: on_expose(ev.xexpose); break;
+    case SelectionRequest:
+    case SelectionClear:
+    case PropertyNotify:
+    case DestroyNotify:
+        if (handle_selection_event(ev)) draw_all();
+        break;
+    case ClientMessage: return static_cast<Atom>(ev.xclient.data.l[0]) != delete_atom;
+    default: break;
+    }
+    return true;
+}
+
+void run_event_loop(Atom delete_atom) {
+    XEvent ev;
+    do XNextEvent(g_display, &ev);
+    while (handle_event(ev, delete_atom));
+}

@@ -1,0 +1,96 @@
+#include "app/window/headless_actions.h"
+
+#include "app/log/text.h"
+#include "app/log/severity.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+constexpr size_t kSummaryMax = 110;
+constexpr unsigned kLinesMax = 500;
+constexpr int kLinesDefault = 20;
+
+// Index just past the escape sequence that starts with ESC "[" at `i`: up to and including the
+// first letter, or the end of the text when no letter follows.
+size_t skip_escape(const std::string& text, size_t i) {
+    for (size_t j = i + 2; j < text.size(); ++j)
+        if (std::isalpha(static_cast<unsigned char>(text[j]))) return j + 1;
+    return text.size();
+}
+
+// The rank whose tag "[name] " begins text[start, end), or -1.
+int tag_rank(const std::string& text, size_t start, size_t end) {
+    for (int rank = 0; rank < 8; ++rank) {
+        std::string tag = std::string("[") + levels[rank] + "] ";
+        if (end - start >= tag.size() && text.compare(start, tag.size(), tag) == 0) return rank;
+    }
+    return -1;
+}
+
+bool displayable(unsigned char c) { return c == '\t' || c == '\n' || (c >= 0x20 && c <= 0x7E); }
+
+}  // namespace
+
+std::string sanitize_display(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
+            i = skip_escape(text, i);
+            continue;
+        }
+        out += displayable(c) ? char(c) : '?';
+        ++i;
+    }
+    return out;
+}
+
+std::string summary_of(const std::string& text) {
+    std::string clean = sanitize_display(text);
+    size_t last = clean.find_last_not_of('\n');
+    if (last == std::string::npos) return "";
+    size_t prev = clean.rfind('\n', last);
+    size_t start = prev == std::string::npos ? 0 : prev + 1;
+    return clean.substr(start, std::min(last + 1 - start, kSummaryMax));
+}
+
+std::vector<int> line_levels(const std::string& text) {
+    std::vector<int> ranks;
+    size_t start = 0;
+    for (;;) {
+        size_t nl = text.find('\n', start);
+        size_t end = nl == std::string::npos ? text.size() : nl;
+        ranks.push_back(tag_rank(text, start, end));
+        if (nl == std::string::npos) return ranks;
+        start = nl + 1;
+    }
+}
+
+LogRequest build_log_request(const std::string& lines, const std::string& filter,
+                             const std::string& level) {
+    const std::string n_text = trim(lines), filter_text = trim(filter), level_text = trim(level);
+    LogRequest req;
+    // Text that is not a number counts as 0, as atoi gives it; negatives wrap past the limit.
+    int count = n_text.empty() ? kLinesDefault : std::atoi(n_text.c_str());
+    if (static_cast<unsigned>(count) > kLinesMax) {
+        req.refused = true;
+        req.error = "ringscan: GUI lines must be between 0 and 500";
+        req.status = "log: bad lines";
+        return req;
+    }
+    if (!level_text.empty() && level_rank(level_text) < 0) {
+        req.refused = true;
+        req.error = fmt("ringscan: unknown level %s", level_text.c_str());
+        req.status = "log: bad level";
+        return req;
+    }
+    req.args = {"-n", fmt("%d", count)};
+    if (!filter_text.empty()) req.args.insert(req.args.end(), {"--filter", filter_text});
+    if (!level_text.empty()) req.args.insert(req.args.end(), {"--level", level_text});
+    return req;
+}
