@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/console/command.h"
+#include "app/console/options.h"
 #include "app/console/start.h"
 #include "app/log/follow/follow.h"
 #include "app/window/window.h"
@@ -60,14 +61,9 @@ int run_logic(const std::vector<const char*>& rest) {
 int main(int argc, char** argv) {
     XInitThreads();
     std::vector<const char*> args = with_native_help(argc, argv);
-    int parsed = bk_options_parse(
-        argc, args.data(), kAppName, RINGSCAN_VERSION,
-        "app options: --filter --level --file --follow --color --json --prio --logic --selftest "
-        "(common options come first; --logic ... is verbatim)",
-        {"--filter", "--filter=", "--level", "--level=", "--logic", "--logic=", "--selftest",
-         "--selftest=", "--file", "--file=", "--follow", "--follow=", "--color",
-         "--color=", "--json", "--json=", "--prio", "--prio="},
-        ringscan_service().fields, g_opts);
+    int parsed = bk_options_parse(argc, args.data(), kAppName, RINGSCAN_VERSION,
+                                  passed_options_help().c_str(), passed_option_words(),
+                                  ringscan_service().fields, g_opts);
     if (parsed == 1) return console_status(0);
     if (parsed == 2) return 2;
     g_colour_default = colour_default_for(bk_console_colours(stdout));

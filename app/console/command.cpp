@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/console/options.h"
 #include "app/log/follow/follow.h"
 #include "app/log/kernel_log.h"
-#include "app/log/sources/file.h"
 #include "app/log/output/mode.h"
 #include "app/log/output/shown_line.h"
 #include "framework/option_words.h"
@@ -17,18 +17,14 @@ namespace {
 // The console command's own version, kept apart from the program's (the build's) on purpose.
 constexpr const char* kConsoleVersion = "0.1.0";
 
-// The application options of one command.
+// The application options of one command: the query they make, and what the command does with it.
 struct AppOptions {
+    LogQuery query;
     bool selftest = false;
-    int tail = 20;
-    int min_level = 7;
-    const std::string* filter = nullptr;  // points into the argument list
+    bool follow = false;
     bool colour_given = false;
     ColourWhen colour = ColourWhen::always;
     bool json = false;
-    const std::string* file = nullptr;  // --file's PATH, in the argument list; null: kernel log
-    Prio prio = Prio::keywords;
-    bool follow = false;
 };
 
 bool fail(Result& r, const std::string& line) {
@@ -87,22 +83,7 @@ bool console_precheck_logic(std::vector<std::string>& args, Result& r, ConsoleCo
     return true;
 }
 
-void usage_lines(Result& r) {
-    r.output +=
-        "ringscan - tail the kernel log with severity colors and a filter\n"
-        "Usage: ringscan [-n N] [--filter WORD] [--level LEVEL] [--file PATH] [--follow] "
-        "[--color WHEN] [--json] [--prio FROM]\n"
-        "  -n N          show last N lines (default 20)\n"
-        "  --filter WORD only lines containing WORD (case-insensitive)\n"
-        "  --level LEVEL only this severity or worse: emerg alert crit err warn notice info debug\n"
-        "  --file PATH   read PATH instead of the kernel log (- for standard input)\n"
-        "  --follow, -f  then print new lines as they arrive, until interrupted\n"
-        "  --color WHEN  always (default), never or auto; a non-empty NO_COLOR means never\n"
-        "  --json        one JSON object per line instead of coloured text\n"
-        "  --prio FROM   where levels come from: keywords (default), kernel or both\n"
-        "  --selftest    show last 5 lines and exit 0\n"
-        "  --help        show this help\n";
-}
+void usage_lines(Result& r) { r.output += console_usage(); }
 
 namespace {
 
@@ -131,47 +112,32 @@ void answer_help(const std::vector<std::string>& args, Result& r) {
     console_options_block(r);
 }
 
-// The options that take the next argument as their value.
-bool takes_value(const std::string& a) {
-    return a == "--filter" || a == "--level" || a == "-n" || a == "--color" || a == "--file" ||
-           a == "--prio";
+// A flag of the option table.
+void take_flag(const std::string& option, AppOptions& app) {
+    if (option == "--selftest") app.selftest = true;
+    else if (option == "--json") app.json = true;
+    else if (option == "--follow") app.follow = true;
 }
 
-// One option of takes_value with its value; false, with the error in `r`, for a bad value.
+// An option of the table that takes a value, with its value; false, with the error in `r`, for
+// a bad value.
 bool take_value(const std::string& option, const std::string& value, AppOptions& app, Result& r) {
+    LogQuery& q = app.query;
     if (option == "--filter") {
-        app.filter = &value;
+        q.filter = value;
     } else if (option == "--level") {
-        app.min_level = level_rank(value);
-        if (app.min_level < 0) return fail(r, "ringscan: unknown level " + value);
+        q.min_level = level_rank(value);
+        if (q.min_level < 0) return fail(r, "ringscan: unknown level " + value);
     } else if (option == "--color") {
         app.colour_given = true;
         if (!colour_when_of(value, app.colour))
             return fail(r, "ringscan: unknown color mode " + value);
     } else if (option == "--file") {
-        app.file = &value;
+        q.file = value;
     } else if (option == "--prio") {
-        if (!prio_of(value, app.prio)) return fail(r, "ringscan: unknown prio source " + value);
+        if (!prio_of(value, q.prio)) return fail(r, "ringscan: unknown prio source " + value);
     } else {
-        app.tail = std::atoi(value.c_str());
-    }
-    return true;
-}
-
-bool parse_app_options(const std::vector<std::string>& args, AppOptions& app, Result& r) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--selftest") {
-            app.selftest = true;
-        } else if (a == "--json") {
-            app.json = true;
-        } else if (a == "--follow" || a == "-f") {
-            app.follow = true;
-        } else if (takes_value(a) && i + 1 < args.size()) {
-            if (!take_value(a, args[++i], app, r)) return false;
-        } else {
-            return fail(r, "ringscan: unknown option " + a);
-        }
+        q.tail = size_t(std::atoi(value.c_str()));  // a negative count shows every kept line
     }
     return true;
 }
@@ -179,9 +145,26 @@ bool parse_app_options(const std::vector<std::string>& args, AppOptions& app, Re
 OutputMode output_mode_of(const AppOptions& app) {
     OutputMode mode;
     mode.json = app.json;
-    mode.kernel_level = app.prio != Prio::keywords;
+    mode.kernel_level = app.query.prio != Prio::keywords;
     mode.colour = !app.json && colour_wanted(app.colour_given ? &app.colour : nullptr);
     return mode;
+}
+
+bool parse_app_options(const std::vector<std::string>& args, AppOptions& app, Result& r) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const ConsoleOption* o = console_option(args[i]);
+        if (o && !o->value) {
+            take_flag(o->name, app);
+        } else if (o && i + 1 < args.size()) {
+            if (!take_value(o->name, args[i + 1], app, r)) return false;
+            ++i;
+        } else {
+            return fail(r, "ringscan: unknown option " + args[i]);
+        }
+    }
+    if (app.selftest) app.query.tail = 5;
+    app.query.mode = output_mode_of(app);
+    return true;
 }
 
 // A line of its own besides the shown lines: on standard output, or on standard error when
@@ -191,51 +174,30 @@ void say(const OutputMode& mode, const std::string& line, Result& r) {
     else r.output += line + "\n";
 }
 
-// The kernel log or --file's PATH; with `follow`, its backlog, the source kept open in the plan.
-bool read_source(const AppOptions& app, const LogSelection& sel, KernelLog& log, FollowPlan* follow,
-                 std::string& error) {
-    if (follow) return follow_read_backlog(*follow, app.file, sel, log, error);
-    if (app.file) return read_log_file(*app.file, sel, log, error);
-    read_kernel_log(sel, log);
-    return true;
-}
-
-// The selected lines of the source; false with the error in `r`.
-bool read_selection(const AppOptions& app, const LogSelection& sel, KernelLog& log,
-                    FollowPlan* follow, Result& r) {
+// The selected lines of the query's log; with `follow`, its backlog, the source kept open in the
+// plan. False with the error in `r`.
+bool read_selection(const LogQuery& query, KernelLog& log, FollowPlan* follow, Result& r) {
     std::string error;
-    bool ok = read_source(app, sel, log, follow, error);
+    bool ok = follow ? follow_read_backlog(*follow, log, error)
+                     : read_log(query, log, nullptr, error);
     r.errors.insert(r.errors.end(), log.errors.begin(), log.errors.end());
     return ok || fail(r, error);
 }
 
-// What the followed lines must pass and how they are written: as for the backlog.
-void plan_follow(const AppOptions& app, const OutputMode& mode, FollowPlan& follow) {
-    follow.min_level = app.min_level;
-    follow.prio = app.prio;
-    follow.has_filter = app.filter != nullptr;
-    if (app.filter) follow.filter = *app.filter;
-    follow.mode = mode;
-}
-
 void run_selection(const AppOptions& app, FollowPlan* follow, Result& r) {
-    LogSelection sel;
-    sel.tail = size_t(app.selftest ? 5 : app.tail);  // a negative count shows every kept line
-    sel.min_level = app.min_level;
-    sel.filter = app.filter;
-    sel.prio = app.prio;
+    const LogQuery& query = app.query;
+    if (follow) follow->query = query;
     KernelLog log;
-    if (!read_selection(app, sel, log, follow, r)) return;
-    const OutputMode mode = output_mode_of(app);
-    if (follow) plan_follow(app, mode, *follow);
-    if (log.total == 0 && !app.file) {
+    if (!read_selection(query, log, follow, r)) return;
+    const OutputMode& mode = query.mode;
+    if (log.total == 0 && !query.file) {
         say(mode, no_log_message(), r);
         if (app.selftest) say(mode, "selftest: ok (no log, graceful message)", r);
         return;
     }
     if (!mode.json) {
         r.output += fmt("kernel log: %zu line(s) shown of %zu total", log.shown.size(), log.total);
-        if (app.filter) r.output += " (filter: " + *app.filter + ")\n";
+        if (query.filter) r.output += " (filter: " + *query.filter + ")\n";
         else r.output += "\n";
     }
     append_shown_lines(log.shown, mode, r.output);

@@ -40,7 +40,7 @@ void Selector::take_piece(const char* p, size_t n) {
     const void* zero = std::memchr(p, 0, n);
     size_t len = zero ? size_t(static_cast<const char*>(zero) - p) : n;
     if (has_word()) {
-        const std::string& w = *sel.filter;
+        const std::string& w = *query.filter;
         if (!contains_word(reinterpret_cast<const uint8_t*>(p), len,
                            reinterpret_cast<const uint8_t*>(w.data()), w.size()))
             return;
@@ -51,11 +51,11 @@ void Selector::take_piece(const char* p, size_t n) {
 // The level filter: the kernel's level of a line that carries one lets it through under
 // "kernel" and "both"; under "kernel" it also decides alone.
 bool Selector::severe(const char* text, size_t len) const {
-    if (sel.prio != Prio::keywords && kernel_rank >= 0) {
-        if (kernel_rank <= sel.min_level) return true;
-        if (sel.prio == Prio::kernel) return false;
+    if (query.prio != Prio::keywords && kernel_rank >= 0) {
+        if (kernel_rank <= query.min_level) return true;
+        if (query.prio == Prio::kernel) return false;
     }
-    return severe_enough(text, len, sel.min_level);
+    return severe_enough(text, len, query.min_level);
 }
 
 void Selector::keep_if_severe(const char* text, size_t len) {
@@ -65,9 +65,9 @@ void Selector::keep_if_severe(const char* text, size_t len) {
 }
 
 void Selector::keep(const char* text, size_t len) {
-    if (sel.tail == 0) return;
+    if (tail == 0) return;
     KeptLines& k = log.store;
-    if (k.lines[k.newer].size() == sel.tail) {
+    if (k.lines[k.newer].size() == tail) {
         k.newer ^= 1;
         k.lines[k.newer].clear();
         k.arena[k.newer].clear();
@@ -79,7 +79,7 @@ void Selector::finish() {
     KeptLines& k = log.store;
     const std::vector<LogLine>& older = k.lines[k.newer ^ 1];
     std::vector<LogLine>& newer = k.lines[k.newer];
-    size_t want = sel.tail < log.kept ? sel.tail : log.kept;
+    size_t want = tail < log.kept ? tail : log.kept;
     size_t from_older = want - newer.size();
     if (from_older == 0) {
         log.shown.swap(newer);
@@ -87,7 +87,7 @@ void Selector::finish() {
         log.shown.assign(older.end() - std::ptrdiff_t(from_older), older.end());
         log.shown.insert(log.shown.end(), newer.begin(), newer.end());
     }
-    for (LogLine& line : log.shown) decide_rank(line, sel.prio);
+    for (LogLine& line : log.shown) decide_rank(line, query.prio);
 }
 
 void decide_rank(LogLine& line, Prio prio) {

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/log/kernel_log.h"
+#include "app/log/kernel_prio.h"
+#include "app/log/lines.h"
+#include "app/log/query.h"
 #include "app/log/severity.h"
 
 // Whether the word w[0, m) starts at s, bytes compared after tolower on both sides. Inline: the
@@ -19,9 +21,11 @@ inline bool word_at(const uint8_t* s, const uint8_t* w, size_t m) {
 // Case-insensitive search of the word w[0, m) at every start position of s[0, n).
 bool contains_word(const uint8_t* s, size_t n, const uint8_t* w, size_t m);
 
+// Selects what a read gives into `log` as `query` asks, keeping at most the last `tail` lines.
 struct Selector {
-    const LogSelection& sel;
+    const LogQuery& query;
     KernelLog& log;
+    size_t tail = query.tail;              // the follow's printer keeps every line until printed
     LinePrefix prefix = LinePrefix::none;  // the priority prefix the source's lines carry
     bool line_start = true;                // the next byte read starts a line
     int8_t kernel_rank = -1;               // the kernel's level of the current line, or -1
@@ -39,14 +43,14 @@ struct Selector {
         return true;
     }
 
-    bool has_word() const { return sel.filter && !sel.filter->empty(); }
+    bool has_word() const { return query.filter && !query.filter->empty(); }
 
     // One piece of `n` bytes read: counts it, drops what follows a zero byte, applies both
     // filters. The text must stay readable for 16 bytes past n.
     void take_piece(const char* p, size_t n);
 
     // A counted piece that passed the word filter (or has no word to pass): keeps it when its
-    // level, as `sel.prio` decides it, is high enough.
+    // level, as `query.prio` decides it, is high enough.
     void keep_if_severe(const char* text, size_t len);
 
     // After the last piece: the last min(tail, kept) kept pieces into log.shown, oldest first,

@@ -1,6 +1,7 @@
 #include "app/log/follow/follow.h"
 
 #include "app/log/follow/print.h"
+#include "app/log/sources/dmesg.h"
 #include "framework/platform.h"
 #include "framework/service.h"
 
@@ -29,7 +30,7 @@ int follow_one_dmesg(const std::vector<std::string>& args, FollowPrinter& p, int
     LogFile f;
     f.path = "dmesg";
     f.fd = child.fd;
-    f.prefix = p.sel.prio == Prio::keywords ? LinePrefix::none : LinePrefix::decoded;
+    f.prefix = p.query.prio == Prio::keywords ? LinePrefix::none : LinePrefix::decoded;
     int status = follow_stream(f, p);
     exit = bk_end_reader(child, !g_bk_stop && status == 0);
     return status;
@@ -38,7 +39,7 @@ int follow_one_dmesg(const std::vector<std::string>& args, FollowPrinter& p, int
 // With ISO times, else plain, as for the backlog: the second only when the first could not start
 // or failed.
 int follow_dmesg(FollowPrinter& p) {
-    for (const std::vector<std::string>& args : follow_dmesg_alternatives(p.sel.prio)) {
+    for (const std::vector<std::string>& args : follow_dmesg_alternatives(p.query.prio)) {
         int exit = 0, status = follow_one_dmesg(args, p, exit);
         if (status != 0 || g_bk_stop || exit == 0) return status;
     }
@@ -53,31 +54,30 @@ std::vector<std::vector<std::string>> follow_dmesg_alternatives(Prio prio) {
     return dmesg_alternatives(extra);
 }
 
-bool follow_read_backlog(FollowPlan& plan, const std::string* path, const LogSelection& sel,
-                         KernelLog& log, std::string& error) {
+bool follow_read_backlog(FollowPlan& plan, KernelLog& log, std::string& error) {
     bk_catch_stop_signals();
-    if (!path) {
-        read_kernel_log(sel, log, &plan.source);
-        plan.from = plan.source.fd >= 0 ? FollowFrom::file : FollowFrom::dmesg;
-        return plan.active = true;
+    plan.active = read_log(plan.query, log, &plan.source, error);
+    if (plan.query.file) plan.from = plan.source.regular ? LogSource::file : LogSource::stream;
+    else plan.from = plan.source.fd >= 0 ? LogSource::kern_log : LogSource::dmesg;
+    return plan.active;
+}
+
+// The follow of each source, after its backlog. The System event log is not followed: as for an
+// empty kernel log, new lines are looked for from dmesg.
+int follow_source(FollowPlan& plan, FollowPrinter& printer) {
+    switch (plan.from) {
+    case LogSource::dmesg:
+    case LogSource::event_log: return follow_dmesg(printer);
+    case LogSource::kern_log:
+    case LogSource::file: return follow_file(plan.source, printer);
+    case LogSource::stream: return plan.source.ended ? 0 : follow_stream(plan.source, printer);
     }
-    plan.source.path = *path;
-    plan.source.prefix = file_line_prefix(sel.prio);
-    if (!log_file_open(plan.source, error)) return false;
-    Selector selector{sel, log};
-    bool ok = log_file_read_backlog(plan.source, selector, error);
-    if (!ok) log_file_close(plan.source);
-    selector.finish();
-    plan.from = plan.source.regular ? FollowFrom::file : FollowFrom::stream;
-    return plan.active = ok;
+    return 0;
 }
 
 int follow_run(FollowPlan& plan) {
     FollowPrinter printer(plan);
-    int status = 0;
-    if (plan.from == FollowFrom::dmesg) status = follow_dmesg(printer);
-    else if (plan.from == FollowFrom::file) status = follow_file(plan.source, printer);
-    else if (!plan.source.ended) status = follow_stream(plan.source, printer);
+    int status = follow_source(plan, printer);
     log_file_close(plan.source);
     return status;
 }

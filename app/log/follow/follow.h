@@ -8,31 +8,25 @@
 
 #include "app/log/kernel_log.h"
 #include "app/log/sources/file.h"
-#include "app/log/output/mode.h"
 
-// Where the new lines come from.
-enum class FollowFrom {
-    dmesg,   // a dmesg that follows the kernel buffer
-    file,    // a regular file, in place: appended bytes, truncation, replacement
-    stream,  // standard input or another stream, to its end
-};
-
+// The source followed, open after its backlog, and the query that read it.
 struct FollowPlan {
     bool active = false;  // set once the backlog was read for following
-    FollowFrom from = FollowFrom::dmesg;
+    LogSource from = LogSource::dmesg;
     LogFile source;  // the open file or stream, with its unfinished last piece
-    int min_level = 7;
-    Prio prio = Prio::keywords;
-    bool has_filter = false;
-    std::string filter;
-    OutputMode mode;
+    LogQuery query;
 };
 
-// Reads the backlog of `path` (null: the kernel log) into `log` as the console command shows it,
-// keeping the source open in `plan`, and catches the stop signals from here on. False with the
-// open or read error in `error`.
-bool follow_read_backlog(FollowPlan& plan, const std::string* path, const LogSelection& sel,
-                         KernelLog& log, std::string& error);
+// Reads the backlog of plan.query's log into `log` as the console command shows it, keeping the
+// source open in `plan`, and catches the stop signals from here on. False with the open or read
+// error in `error`.
+bool follow_read_backlog(FollowPlan& plan, KernelLog& log, std::string& error);
+
+struct FollowPrinter;  // print.h
+
+// The one dispatch of following: the new lines of plan.from, after its backlog, to `printer`;
+// returns the exit status as follow_run does.
+int follow_source(FollowPlan& plan, FollowPrinter& printer);
 
 // Prints the new lines as they arrive; returns the exit status: 0 after a stop signal or the
 // source's end, 1 when standard output failed, 2 when the source could not be read (each failure

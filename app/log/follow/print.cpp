@@ -6,21 +6,16 @@
 #include "app/log/output/stdout_written.h"
 #include "app/log/output/shown_line.h"
 
-FollowPrinter::FollowPrinter(const FollowPlan& plan) : mode(plan.mode) {
-    sel.tail = SIZE_MAX;  // printed and dropped after every read, so never more than one read's
-    sel.min_level = plan.min_level;
-    sel.prio = plan.prio;
-    sel.filter = plan.has_filter ? &plan.filter : nullptr;
-}
+FollowPrinter::FollowPrinter(const FollowPlan& plan) : query(plan.query) {}
 
 bool print_kept(FollowPrinter& p) {
     KeptLines& store = p.kept.store;
     std::vector<LogLine>& lines = store.lines[store.newer];
     std::string err;
     for (LogLine& line : lines) {
-        decide_rank(line, p.sel.prio);
+        decide_rank(line, p.query.prio);
         p.text.clear();
-        append_shown_line(line, p.mode, p.text);
+        append_shown_line(line, p.query.mode, p.text);
         std::fwrite(p.text.data(), 1, p.text.size(), stdout);
         if (!stdout_written(err)) {
             follow_failed(p, 1, "ringscan: " + err);

@@ -3,6 +3,7 @@
 // is done, so that a reader of a pipe sees it at once.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "app/log/follow/follow.h"
@@ -10,10 +11,10 @@
 #include "app/log/select.h"
 
 struct FollowPrinter {
-    LogSelection sel;
-    KernelLog kept;                // the lines kept since the last print
-    Selector selector{sel, kept};  // reads go here
-    OutputMode mode;
+    const LogQuery& query;
+    KernelLog kept;  // the lines kept since the last print
+    // Reads go here; printed and dropped after every read, so never more than one read's lines.
+    Selector selector{query, kept, SIZE_MAX};
     std::string text;  // one formatted line
     int status = 0;    // the exit status of a failure
     explicit FollowPrinter(const FollowPlan& plan);

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/log/pieces.h"
+#include "app/log/select.h"
+#include "app/log/sources/backlogs.h"
 #include "framework/platform.h"
 
 namespace {
@@ -131,4 +134,17 @@ std::vector<LogEvent> read_system_events() {
     std::vector<LogEvent> events = parse_wevtutil_text(text);
     std::reverse(events.begin(), events.end());  // /rd:true gives the newest first
     return events;
+}
+
+// One line an event, oldest first; an event's Level is its priority.
+void read_event_log_backlog(Selector& sel) {
+    sel.prefix = LinePrefix::none;  // the lines are made here and carry no prefix
+    PieceReader reader;
+    for (const LogEvent& e : read_system_events()) {
+        std::string line = event_line(e);
+        // Each line ends in "\n", so all its pieces reach the selector within this take.
+        sel.kernel_rank = int8_t(event_level_rank(e.level));
+        reader.take(line.data(), line.size(), sel);
+    }
+    reader.end_input(sel);
 }

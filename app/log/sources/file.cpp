@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/log/sources/backlogs.h"
 #include "framework/platform.h"
 
 namespace {
@@ -87,17 +88,20 @@ void log_file_close(LogFile& f) {
     f.fd = -1;
 }
 
-bool read_log_file(const std::string& path, const LogSelection& sel, KernelLog& log,
-                   std::string& error) {
-    LogFile f;
-    f.path = path;
-    f.prefix = file_line_prefix(sel.prio);
+bool read_file_backlog(const LogQuery& query, Selector& sel, LogFile* kept, std::string& error) {
+    LogFile read_whole_file;
+    LogFile& f = kept ? *kept : read_whole_file;
+    f.path = *query.file;
+    f.prefix = file_line_prefix(query.prio);
     if (!log_file_open(f, error)) return false;
-    Selector selector{sel, log};
-    bool ok = log_file_read_to_end(f, selector, error);
+    if (kept) {
+        bool ok = log_file_read_backlog(f, sel, error);
+        if (!ok) log_file_close(f);
+        return ok;
+    }
+    bool ok = log_file_read_to_end(f, sel, error);
     log_file_close(f);
     if (!ok) return false;
-    log_file_end_content(f, selector);
-    selector.finish();
+    log_file_end_content(f, sel);
     return true;
 }

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/log/kernel_log.h"
+#include "app/log/kernel_prio.h"
+#include "app/log/pieces.h"
 #include "app/log/select.h"
 
 struct LogFile {
@@ -50,8 +51,3 @@ bool log_file_read_backlog(LogFile& f, Selector& sel, std::string& error);
 
 // Closes f (standard input stays open).
 void log_file_close(LogFile& f);
-
-// The whole of `path` selected into `log`, as the console command shows it without --follow;
-// false with the open or read error in `error`.
-bool read_log_file(const std::string& path, const LogSelection& sel, KernelLog& log,
-                   std::string& error);

@@ -1,14 +1,11 @@
-#include "app/log/kernel_log.h"
+#include "app/log/pieces.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "app/log/sources/event_log.h"
-#include "app/log/sources/file.h"
 #include "app/log/select.h"
-#include "app/log/text.h"
 #include "framework/platform.h"
 
 #if defined(__SSE2__)
@@ -17,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kKernLog = "/var/log/kern.log";
 constexpr size_t kPieceMax = 2047;  // what a 2048-byte fgets buffer holds
 constexpr size_t kReadSize = 256 * 1024;
 constexpr size_t kReadStep = 128 * 1024;
@@ -153,68 +149,13 @@ struct WordScan {
 size_t take_buffer(const char* buf, size_t have, bool at_eof, Selector& sel) {
 #if defined(__SSE2__)
     if (sel.has_word() && !std::memchr(buf, 0, have)) {
-        const std::string& word = *sel.sel.filter;
+        const std::string& word = *sel.query.filter;
         WordScan scan{sel,        buf, have, at_eof, reinterpret_cast<const uint8_t*>(word.data()),
                       word.size()};
         return scan.run();
     }
 #endif
     return take_pieces(buf, have, at_eof, sel);
-}
-
-// A read error ends the input like its end does: what was read until then is the log.
-void read_whole(std::FILE* f, Selector& sel) {
-    sel.line_start = true;
-    PieceReader reader;
-    while (reader.read_more(fileno(f), sel) > 0) {
-    }
-    reader.end_input(sel);
-}
-
-// dmesg with ISO times, else plain dmesg: the second runs only when the first could not start
-// or failed, as with the shell's "||", and neither runs twice. With `decode` both are asked for
-// each line's priority. Returns the exit status of the last one run (128 + the signal number
-// when a signal ended it), or 0 when there is none to tell.
-int read_dmesg(Selector& sel, bool decode) {
-    int status = 0;
-    for (const std::vector<std::string>& args : dmesg_alternatives(dmesg_decode(decode))) {
-        std::FILE* p = bk_open_command("dmesg", args);
-        if (!p) continue;
-        read_whole(p, sel);
-        status = bk_close_command(p);
-        if (status == 0) break;
-    }
-    return status < 0 ? 0 : status;
-}
-
-// The System event log, one line an event, oldest first; an event's Level is its priority.
-void read_events(Selector& sel) {
-    sel.prefix = LinePrefix::none;  // the lines are made here and carry no prefix
-    PieceReader reader;
-    for (const LogEvent& e : read_system_events()) {
-        std::string line = event_line(e);
-        // Each line ends in "\n", so all its pieces reach the selector within this take.
-        sel.kernel_rank = int8_t(event_level_rank(e.level));
-        reader.take(line.data(), line.size(), sel);
-    }
-    reader.end_input(sel);
-}
-
-// The fallback file, read whole; or read to its end and kept open in `kept` for following. A file
-// that cannot be read leaves the log empty.
-void read_kern_log_file(Selector& selector, LogFile* kept) {
-    if (!kept) {
-        if (std::FILE* f = std::fopen(kKernLog, "r")) {
-            read_whole(f, selector);
-            std::fclose(f);
-        }
-        return;
-    }
-    std::string error;
-    kept->path = kKernLog;
-    kept->prefix = LinePrefix::none;
-    if (log_file_open(*kept, error) && !log_file_read_backlog(*kept, selector, error))
-        log_file_close(*kept);
 }
 
 }  // namespace
@@ -252,39 +193,10 @@ void PieceReader::end_input(Selector& sel) {
     have = 0;
 }
 
-std::vector<std::string> dmesg_decode(bool decode) {
-    return decode ? std::vector<std::string>{"--decode"} : std::vector<std::string>{};
-}
-
-std::vector<std::vector<std::string>> dmesg_alternatives(const std::vector<std::string>& extra) {
-    std::vector<std::vector<std::string>> lists = {{"--time-format=iso"}, {}};
-    for (std::vector<std::string>& args : lists)
-        args.insert(args.end(), extra.begin(), extra.end());
-    return lists;
-}
-
-void read_kernel_log(const LogSelection& sel, KernelLog& log, LogFile* kept) {
-    Selector selector{sel, log};
-    const bool decode = sel.prio != Prio::keywords;
-    selector.prefix = decode ? LinePrefix::decoded : LinePrefix::none;
-    int status = read_dmesg(selector, decode);
-    // dmesg's own reason was discarded; a refused kernel buffer must not pass for an empty one.
-    if (log.total == 0 && status != 0)
-        log.errors.push_back(
-            fmt("ringscan: dmesg failed with status %d; reading the kernel "
-                "log may need root or CAP_SYSLOG",
-                status));
-    if (log.total == 0) {
-        selector.prefix = LinePrefix::none;  // the file carries no priority
-        read_kern_log_file(selector, kept);
+void read_whole(std::FILE* f, Selector& sel) {
+    sel.line_start = true;
+    PieceReader reader;
+    while (reader.read_more(fileno(f), sel) > 0) {
     }
-    if (log.total == 0) read_events(selector);
-    selector.finish();
-}
-
-const char* no_log_message() {
-    return bk_has_system_event_log()
-               ? "ringscan: no log available (dmesg, /var/log/kern.log and the System event log "
-                 "are all empty)"
-               : "ringscan: no kernel log available (dmesg empty and no /var/log/kern.log)";
+    reader.end_input(sel);
 }

@@ -1,0 +1,26 @@
+// What one command asks of the log: which lines, from where, written how. The console's parser
+// fills it once; the backlog, the follow and the printer read it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "app/log/kernel_prio.h"
+#include "app/log/output/mode.h"
+
+struct LogQuery {
+    // Which lines: the last `tail` of rank `min_level` or worse that contain `filter` (case
+    // ignored), each line's level coming from where `prio` says.
+    size_t tail = 20;
+    int min_level = 7;
+    std::optional<std::string> filter;  // none or empty: no word filter
+    Prio prio = Prio::keywords;
+    // From where: --file's PATH ("-" for standard input), or none for the kernel log, whose
+    // sources are tried in turn (sources/sources.h).
+    std::optional<std::string> file;
+    // Written how.
+    OutputMode mode;
+    // Later parts of a query go here: a time window, lists of patterns, a journal's boot and
+    // folder.
+};

@@ -1,0 +1,52 @@
+#include "app/log/sources/dmesg.h"
+
+#include "app/log/pieces.h"
+#include "app/log/select.h"
+#include "app/log/sources/backlogs.h"
+#include "app/log/text.h"
+#include "framework/platform.h"
+
+namespace {
+
+// dmesg with ISO times, else plain dmesg: the second runs only when the first could not start
+// or failed, as with the shell's "||", and neither runs twice. With `decode` both are asked for
+// each line's priority. Returns the exit status of the last one run (128 + the signal number
+// when a signal ended it), or 0 when there is none to tell.
+int read_dmesg(Selector& sel, bool decode) {
+    int status = 0;
+    for (const std::vector<std::string>& args : dmesg_alternatives(dmesg_decode(decode))) {
+        std::FILE* p = bk_open_command("dmesg", args);
+        if (!p) continue;
+        read_whole(p, sel);
+        status = bk_close_command(p);
+        if (status == 0) break;
+    }
+    return status < 0 ? 0 : status;
+}
+
+}  // namespace
+
+std::vector<std::string> dmesg_decode(bool decode) {
+    return decode ? std::vector<std::string>{"--decode"} : std::vector<std::string>{};
+}
+
+std::vector<std::vector<std::string>> dmesg_alternatives(const std::vector<std::string>& extra) {
+    std::vector<std::vector<std::string>> lists = {{"--time-format=iso"}, {}};
+    for (std::vector<std::string>& args : lists)
+        args.insert(args.end(), extra.begin(), extra.end());
+    return lists;
+}
+
+// When the kernel's priority is wanted, dmesg is asked for it (--decode) and its prefix is taken
+// off each line before the line is cut into pieces.
+void read_dmesg_backlog(const LogQuery& query, Selector& sel) {
+    const bool decode = query.prio != Prio::keywords;
+    sel.prefix = decode ? LinePrefix::decoded : LinePrefix::none;
+    int status = read_dmesg(sel, decode);
+    // dmesg's own reason was discarded; a refused kernel buffer must not pass for an empty one.
+    if (sel.log.total == 0 && status != 0)
+        sel.log.errors.push_back(
+            fmt("ringscan: dmesg failed with status %d; reading the kernel "
+                "log may need root or CAP_SYSLOG",
+                status));
+}

@@ -1,0 +1,13 @@
+// The dmesg command as a source: the argument lists it is tried with, for the backlog and for
+// following the kernel buffer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The argument lists of dmesg in the order they are tried, each only when the one before could
+// not start or failed: ISO times, then plain; `extra` (such as "--follow-new") goes after each.
+std::vector<std::vector<std::string>> dmesg_alternatives(const std::vector<std::string>& extra);
+
+// The dmesg option that puts each line's priority before it when `decode`, else none.
+std::vector<std::string> dmesg_decode(bool decode);

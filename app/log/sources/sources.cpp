@@ -1,0 +1,39 @@
+#include "app/log/sources/sources.h"
+
+#include "app/log/select.h"
+#include "app/log/sources/backlogs.h"
+#include "framework/platform.h"
+
+bool read_backlog(LogSource source, const LogQuery& query, Selector& sel, LogFile* kept,
+                  std::string& error) {
+    switch (source) {
+    case LogSource::dmesg: read_dmesg_backlog(query, sel); return true;
+    case LogSource::kern_log: read_kern_log_backlog(sel, kept); return true;
+    case LogSource::event_log: read_event_log_backlog(sel); return true;
+    case LogSource::file:
+    case LogSource::stream: return read_file_backlog(query, sel, kept, error);
+    }
+    return true;
+}
+
+bool read_log(const LogQuery& query, KernelLog& log, LogFile* kept, std::string& error) {
+    Selector selector{query, log};
+    bool ok = true;
+    if (query.file) {
+        ok = read_backlog(LogSource::file, query, selector, kept, error);
+    } else {
+        for (LogSource source : kKernelChain) {
+            read_backlog(source, query, selector, kept, error);
+            if (log.total > 0) break;
+        }
+    }
+    if (ok) selector.finish();
+    return ok;
+}
+
+const char* no_log_message() {
+    return bk_has_system_event_log()
+               ? "ringscan: no log available (dmesg, /var/log/kern.log and the System event log "
+                 "are all empty)"
+               : "ringscan: no kernel log available (dmesg empty and no /var/log/kern.log)";
+}
