@@ -167,11 +167,17 @@ bool parse_app_options(const std::vector<std::string>& args, AppOptions& app, Re
     return true;
 }
 
+// Text on standard output that holds no log line: each of its lines has no rank.
+void add_plain(const std::string& text, Result& r) {
+    r.output += text;
+    r.ranks.insert(r.ranks.end(), size_t(std::count(text.begin(), text.end(), '\n')), int8_t(-1));
+}
+
 // A line of its own besides the shown lines: on standard output, or on standard error when
 // standard output holds nothing but JSON objects.
 void say(const OutputMode& mode, const std::string& line, Result& r) {
     if (mode.json) r.errors.push_back(line);
-    else r.output += line + "\n";
+    else add_plain(line + "\n", r);
 }
 
 // The selected lines of the query's log; with `follow`, its backlog, the source kept open in the
@@ -196,11 +202,13 @@ void run_selection(const AppOptions& app, FollowPlan* follow, Result& r) {
         return;
     }
     if (!mode.json) {
-        r.output += fmt("kernel log: %zu line(s) shown of %zu total", log.shown.size(), log.total);
-        if (query.filter) r.output += " (filter: " + *query.filter + ")\n";
-        else r.output += "\n";
+        std::string summary = fmt("kernel log: %zu line(s) shown of %zu total", log.shown.size(),
+                                  log.total);
+        add_plain(query.filter ? summary + " (filter: " + *query.filter + ")\n" : summary + "\n",
+                  r);
     }
     append_shown_lines(log.shown, mode, r.output);
+    for (const LogLine& line : log.shown) r.ranks.push_back(line.rank);
     if (app.selftest) say(mode, fmt("selftest: ok (%zu kernel lines read)", log.total), r);
 }
 

@@ -21,10 +21,13 @@ Result mock_result() {
     };
     Result r;
     r.output = "kernel log: 5 line(s) shown of 5 total\n";
+    r.ranks.push_back(-1);
     for (const char* line : lines) {
         int rank = guess_level(line);
         r.output += fmt("%s[%s] %s\x1b[0m", level_colours[rank], levels[rank], line);
+        r.ranks.push_back(int8_t(rank));
     }
     r.output += "example kernel log, 5 lines info..emerg\n";
+    r.ranks.push_back(-1);
     return r;
 }

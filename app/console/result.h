@@ -13,6 +13,9 @@ struct Result {
     std::string output;               // for standard output, written exactly as stored
     std::vector<std::string> errors;  // lines for standard error, each without its line end
     int32_t rc = 0;                   // exit status: 0 success, 2 option error
+    // The severity rank (0 emerg to 7 debug) of each line of `output` in turn, as the engine
+    // decided it; -1 for a line that is no log line (the summary). Lines past its end have none.
+    std::vector<int8_t> ranks;
 };
 
 // Writes `output` to standard output and flushes it, then each error line plus "\n" to standard

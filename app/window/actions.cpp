@@ -1,5 +1,7 @@
 #include "app/window/actions.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "app/window/headless_actions.h"
@@ -21,19 +23,21 @@ void set_label(GtkLabel& label, const std::string& text) {
     label.sel_end = -1;
 }
 
-// Each line of the view in its severity's colour, from the theme's set (the plain set without one).
-std::vector<LineColour> level_colours(const std::string& view) {
+// Each line of the view in its severity's colour, from the theme's set (the plain set without
+// one): the result's ranks for the lines of its output, none for the lines after them.
+std::vector<LineColour> level_colours(const std::vector<int8_t>& ranks, const std::string& view) {
+    const size_t lines = size_t(std::count(view.begin(), view.end(), '\n')) + 1;
     std::vector<LineColour> colours;
-    for (int rank : line_levels(view)) {
-        const BkRgb* c = bk_level_colour(g_theme, rank);
+    for (size_t i = 0; i < lines; ++i) {
+        const BkRgb* c = bk_level_colour(g_theme, i < ranks.size() ? ranks[i] : -1);
         colours.push_back(c ? LineColour{true, srgb_of(*c)} : LineColour{});
     }
     return colours;
 }
 
 // The newest lines in view, as a tail shows them.
-void show_in_view(const std::string& view) {
-    g_view->set_text(view, level_colours(view));
+void show_in_view(const std::string& view, const std::vector<int8_t>& ranks) {
+    g_view->set_text(view, level_colours(ranks, view));
     g_view->show_end();
 }
 
@@ -45,7 +49,7 @@ void show_result(const Result& result, const std::string& status) {
     print_result(result);
     std::string view = sanitize_display(result.output);
     for (const auto& e : result.errors) view += sanitize_display(e) + "\n";
-    show_in_view(view);
+    show_in_view(view, result.ranks);
     set_label(*g_status_label, sanitize_display(status));
     if (result.errors.empty()) set_summary(result.output);
     else set_label(*g_summary_label, sanitize_display(result.errors.back()));
@@ -54,7 +58,7 @@ void show_result(const Result& result, const std::string& status) {
 void show_mock(const char* status) {
     Result mock = mock_result();
     print_result(mock);
-    show_in_view(sanitize_display(mock.output));
+    show_in_view(sanitize_display(mock.output), mock.ranks);
     set_label(*g_status_label, status);
     set_summary(mock.output);
 }

@@ -21,15 +21,6 @@ size_t skip_escape(const std::string& text, size_t i) {
     return text.size();
 }
 
-// The rank whose tag "[name] " begins text[start, end), or -1.
-int tag_rank(const std::string& text, size_t start, size_t end) {
-    for (int rank = 0; rank < 8; ++rank) {
-        std::string tag = std::string("[") + levels[rank] + "] ";
-        if (end - start >= tag.size() && text.compare(start, tag.size(), tag) == 0) return rank;
-    }
-    return -1;
-}
-
 bool displayable(unsigned char c) { return c == '\t' || c == '\n' || (c >= 0x20 && c <= 0x7E); }
 
 }  // namespace
@@ -57,18 +48,6 @@ std::string summary_of(const std::string& text) {
     size_t prev = clean.rfind('\n', last);
     size_t start = prev == std::string::npos ? 0 : prev + 1;
     return clean.substr(start, std::min(last + 1 - start, kSummaryMax));
-}
-
-std::vector<int> line_levels(const std::string& text) {
-    std::vector<int> ranks;
-    size_t start = 0;
-    for (;;) {
-        size_t nl = text.find('\n', start);
-        size_t end = nl == std::string::npos ? text.size() : nl;
-        ranks.push_back(tag_rank(text, start, end));
-        if (nl == std::string::npos) return ranks;
-        start = nl + 1;
-    }
 }
 
 LogRequest build_log_request(const std::string& lines, const std::string& filter,

@@ -13,11 +13,6 @@ std::string sanitize_display(const std::string& text);
 // bytes; empty when the text has no such line.
 std::string summary_of(const std::string& text);
 
-// The severity rank (0 emerg to 7 debug) of each hard line of a view text: the rank whose tag
-// ("[err] " and so on) begins the line, as the console command writes it before a kernel line;
-// -1 for a line without one (the summary line, an error line).
-std::vector<int> line_levels(const std::string& text);
-
 // What "Show log" does with the entry texts: either the console arguments to run, or a refusal
 // with its one error line and status text.
 struct LogRequest {

@@ -149,10 +149,12 @@ void redraw_turn(const Form& f, std::vector<double>& times) {
 Result forty_lines() {
     Result r;
     r.output = "kernel log: 40 line(s) shown of 40 total\n";
+    r.ranks.push_back(-1);
     for (int i = 0; i < 40; ++i) {
         int rank = i % 8;
         r.output += fmt("%s[%s] [%5d.000000] usb 1-%d: device %d reports state %d\n\x1b[0m",
                         level_colours[rank], levels[rank], i, i % 4, i, i * 7);
+        r.ranks.push_back(int8_t(rank));
     }
     return r;
 }

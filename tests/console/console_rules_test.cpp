@@ -16,6 +16,8 @@
 #include "app/console/command.h"
 #include "app/log/kernel_log.h"
 #include "app/console/result.h"
+#include "app/window/headless_actions.h"
+#include "tests/support/line_tags.h"
 #include "tests/support/run_process.h"
 
 namespace {
@@ -243,6 +245,37 @@ TEST(LogicRun, MatchesTheModelOnSmallLogs) { check_against_model(150, 6000, 1, 6
 
 TEST(LogicRun, MatchesTheModelOnLogsLargerThanTheReadBuffer) {
     check_against_model(4, 1500000, 2, 997);
+}
+
+}  // namespace
+
+namespace {
+
+// The ranks a result carries for the window are the tags the console wrote, as the window shows
+// the text: one a line of its output, the kernel lines' own and none for the others.
+TEST(ResultRecord, RanksAreTheTagsOfTheOutputLines) {
+    support::FakeDmesg dmesg(support::FixtureText{""});
+    PathGuard path(dmesg.path());
+    const std::string log = "usb error\nwarn usb\nplain\nKernel panic\n" + std::string(3000, 'q') +
+                            " crit\n\x1b[31m err\n";
+    ASSERT_TRUE(support::write_file(dmesg.dir.file("log.txt"), log));
+    const std::vector<std::vector<std::string>> runs = {{},
+                                                        {"-n", "2"},
+                                                        {"--filter", "usb"},
+                                                        {"--filter", "b\nx"},
+                                                        {"--selftest"},
+                                                        {"--level", "err"},
+                                                        {"--filter", "absent"},
+                                                        {"--json"},
+                                                        {"--color", "never"}};
+    std::vector<Result> results = {mock_result()};
+    for (const std::vector<std::string>& args : runs) results.push_back(logic_run(args));
+    for (const Result& r : results) {
+        std::vector<int> ranks(r.ranks.begin(), r.ranks.end());
+        ranks.push_back(-1);                        // the text after the last line end
+        if (r.output.rfind("{", 0) == 0) continue;  // JSON objects carry no tags
+        EXPECT_EQ(ranks, support::line_levels(sanitize_display(r.output))) << r.output;
+    }
 }
 
 }  // namespace

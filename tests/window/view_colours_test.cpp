@@ -8,9 +8,12 @@
 
 #include "app/window/headless_actions.h"
 #include "support/contrast.h"
+#include "support/line_tags.h"
 
 namespace window_test {
 namespace {
+
+using support::line_levels;
 
 TEST(LineLevels, TheTagThatBeginsEachLine) {
     struct Case {
