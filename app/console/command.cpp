@@ -208,6 +208,7 @@ void run_selection(const AppOptions& app, FollowPlan* follow, Result& r) {
                   r);
     }
     append_shown_lines(log.shown, mode, r.output);
+    r.ranks.reserve(r.ranks.size() + log.shown.size());
     for (const LogLine& line : log.shown) r.ranks.push_back(line.rank);
     if (app.selftest) say(mode, fmt("selftest: ok (%zu kernel lines read)", log.total), r);
 }

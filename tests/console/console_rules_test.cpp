@@ -271,9 +271,9 @@ TEST(ResultRecord, RanksAreTheTagsOfTheOutputLines) {
     std::vector<Result> results = {mock_result()};
     for (const std::vector<std::string>& args : runs) results.push_back(logic_run(args));
     for (const Result& r : results) {
+        if (r.output.rfind('{', 0) == 0) continue;  // JSON objects carry no tags
         std::vector<int> ranks(r.ranks.begin(), r.ranks.end());
-        ranks.push_back(-1);                        // the text after the last line end
-        if (r.output.rfind("{", 0) == 0) continue;  // JSON objects carry no tags
+        ranks.push_back(-1);  // the text after the last line end
         EXPECT_EQ(ranks, support::line_levels(sanitize_display(r.output))) << r.output;
     }
 }
