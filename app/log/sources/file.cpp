@@ -93,6 +93,9 @@ bool read_file_backlog(const LogQuery& query, Selector& sel, LogFile* kept, std:
     LogFile& f = kept ? *kept : read_whole_file;
     f.path = *query.file;
     f.prefix = file_line_prefix(query.prio);
+    // NUL bytes are no part of a file's lines: the hole that a truncation leaves before a
+    // writer's next line disappears. The kernel's own log keeps them.
+    f.reader.drop_zeros = true;
     if (!log_file_open(f, error)) return false;
     if (kept) {
         bool ok = log_file_read_backlog(f, sel, error);
