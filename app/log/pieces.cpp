@@ -199,6 +199,7 @@ void PieceReader::end_input(Selector& sel) {
 
 void read_whole(std::FILE* f, Selector& sel) {
     sel.line_start = true;
+    sel.message_rank = -1;
     PieceReader reader;
     while (reader.read_more(fileno(f), sel) > 0) {
     }

@@ -19,11 +19,13 @@ void lend_state(const LogFile& f, Selector& sel) {
     sel.prefix = f.prefix;
     sel.line_start = f.line_start;
     sel.kernel_rank = f.kernel_rank;
+    sel.message_rank = f.message_rank;
 }
 
 void keep_state(LogFile& f, const Selector& sel) {
     f.line_start = sel.line_start;
     f.kernel_rank = sel.kernel_rank;
+    f.message_rank = sel.message_rank;
 }
 
 }  // namespace
@@ -55,6 +57,7 @@ void log_file_end_content(LogFile& f, Selector& sel) {
     f.reader.end_input(sel);
     f.line_start = true;
     f.kernel_rank = -1;
+    f.message_rank = -1;
 }
 
 bool log_file_read_to_end(LogFile& f, Selector& sel, std::string& error) {
