@@ -103,6 +103,25 @@ TEST(ConsoleFollow, FileGrowsIsTruncatedAndReplaced) {
     EXPECT_EQ(run.err, "");
 }
 
+// A file whose size says 0 while it holds bytes (procfs, sysfs) is read to its end once and then
+// looked at on the timer, never taken for a truncated one and read again at once.
+TEST(ConsoleFollow, AFileWithoutASizeIsReadOnce) {
+    for (const char* path : {"/proc/loadavg", "/proc/version", "/sys/kernel/uevent_seqnum"}) {
+        if (!exists(path)) continue;
+        SCOPED_TRACE(path);
+        live::LiveRun run;
+        ASSERT_TRUE(run.start(ringscan_launch({"--file", path, "-f", "--color", "never"})));
+        auto lines = [&] { return std::count(run.out.begin(), run.out.end(), '\n'); };
+        ASSERT_TRUE(run.wait_for([&] { return lines() >= 2; }, 10)) << run.out << run.err;
+        for (int i = 0; i < 3; ++i) let_it_read();
+        run.signal_it(SIGTERM);
+        EXPECT_EQ(run.finish(), 0);
+        EXPECT_EQ(lines(), 2) << run.out.substr(0, 400);
+        EXPECT_EQ(run.out.rfind(summary(1, 1), 0), 0u) << run.out.substr(0, 400);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
 TEST(ConsoleFollow, StandardInputIsReadToItsEnd) {
     live::LiveRun run;
     ASSERT_TRUE(run.start(ringscan_launch({"--file", "-", "-f", "--filter", "usb"}),

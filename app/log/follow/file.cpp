@@ -1,6 +1,7 @@
 // Following a regular file in place, as `tail -F` does: bytes appended are read as they arrive, a
 // file that got shorter is read again from its start, and a new file at the path (log rotation)
-// is opened and read from its start once the old one is read to its end.
+// is opened and read from its start once the old one is read to its end. A file whose size is no
+// size (procfs, sysfs) is never taken for a shorter one; it is looked at on the timer.
 #include <cstdint>
 
 #include "app/log/follow/print.h"
@@ -43,6 +44,7 @@ bool reopen(LogFile& f, BkFileWatch& watch) {
     log_file_close(f);
     f.fd = fresh.fd;
     f.offset = 0;
+    f.sizeless = false;
     bk_watch_file(watch, f.path);
     return true;
 }
@@ -53,7 +55,7 @@ enum class Settled { wait, reread, failed };
 // After the file was read to its end: a shorter file is read again from its start, a replaced
 // one is reopened; either way the old content's unfinished last piece is shown first.
 Settled settle(LogFile& f, FollowPrinter& p, BkFileWatch& watch) {
-    bool shorter = bk_fd_state(f.fd).size < f.offset;
+    bool shorter = !f.sizeless && bk_fd_state(f.fd).size < f.offset;
     if (!shorter && !replaced(f)) return Settled::wait;
     if (!end_content(f, p)) return Settled::failed;
     if (shorter) {
@@ -68,7 +70,9 @@ Settled settle(LogFile& f, FollowPrinter& p, BkFileWatch& watch) {
 
 int follow_file(LogFile& f, FollowPrinter& p) {
     BkFileWatch watch;
-    const int look_ms = bk_watch_start(watch, f.path) ? kNoticeSafetyMs : kPollMs;
+    // procfs and sysfs files change without a notice.
+    const bool notices = bk_watch_start(watch, f.path) && !f.sizeless;
+    const int look_ms = notices ? kNoticeSafetyMs : kPollMs;
     for (;;) {
         if (read_new_bytes(f, p) == FollowStep::failed || g_bk_stop) break;
         Settled settled = settle(f, p, watch);

@@ -36,6 +36,7 @@ LinePrefix file_line_prefix(Prio prio) {
 
 bool log_file_open(LogFile& f, std::string& error) {
     f.offset = 0;
+    f.sizeless = false;
     f.fd = f.path == "-" ? 0 : bk_open_read(f.path);
     f.regular = f.fd > 0 && bk_fd_state(f.fd).regular;
     if (f.fd >= 0) return true;
@@ -47,6 +48,7 @@ long log_file_read_more(LogFile& f, Selector& sel, std::string& error) {
     lend_state(f, sel);
     long got = f.reader.read_more(f.fd, sel);
     keep_state(f, sel);
+    if (got > 0 && f.regular && f.offset == 0) f.sizeless = bk_fd_state(f.fd).size == 0;
     if (got > 0) f.offset += uint64_t(got);
     if (got < 0) error = failure("read", f.path, errno ? errno : EIO);
     return got;
