@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -120,6 +121,51 @@ TEST(ConsoleFollow, AFileWithoutASizeIsReadOnce) {
         EXPECT_EQ(run.out.rfind(summary(1, 1), 0), 0u) << run.out.substr(0, 400);
         EXPECT_EQ(run.err, "");
     }
+}
+
+// The launch of ringscan as a user that the permission bits hold back: as nobody when the test
+// runs as root (which reads every file), else as the test's own user.
+support::Launch unprivileged_launch(const Args& args) {
+    support::Launch launch = ringscan_launch(args);
+    if (geteuid() != 0) return launch;
+    launch.binary = "/usr/bin/setpriv";
+    launch.args = {"--reuid=65534", "--regid=65534", "--clear-groups", RINGSCAN_BINARY};
+    launch.args.insert(launch.args.end(), args.begin(), args.end());
+    return launch;
+}
+
+// A followed path replaced by a file that cannot be read: said once on standard error, then the
+// follow waits for it as before and loses no line once it becomes readable.
+TEST(ConsoleFollow, AnUnreadableReplacementIsToldOfOnce) {
+    if (geteuid() == 0 && !exists("/usr/bin/setpriv")) GTEST_SKIP() << "no setpriv here";
+    support::TempDir dir;
+    chmod(dir.path.c_str(), 0755);
+    const std::string log = dir.file("app.log"), next = dir.file("app.log.new");
+    ASSERT_TRUE(support::write_file(log, "old line\n"));
+    chmod(log.c_str(), 0644);
+    live::LiveRun run;
+    ASSERT_TRUE(run.start(unprivileged_launch({"--file", log, "-f"})));
+    std::string want = summary(1, 1) + shown("debug", "old line\n");
+    ASSERT_TRUE(run.wait_out(want)) << run.out << run.err;
+    ASSERT_TRUE(support::write_file(next, "usb error first of the new file\n"));
+    chmod(next.c_str(), 0600);
+    ASSERT_EQ(std::rename(next.c_str(), log.c_str()), 0);
+    const std::string told = "ringscan: cannot open " + log +
+                             ": Permission denied; waiting for it to become readable\n";
+    ASSERT_TRUE(run.wait_for([&] { return run.err == told; }, 10)) << run.err;
+    for (int i = 0; i < 4; ++i) let_it_read();  // several looks at it
+    append(log, "usb warn second\n");
+    // clang-format off
+    expect_steps(run, want, {
+        {"readable now", [&] { chmod(log.c_str(), 0644); },
+         shown("err", "usb error first of the new file\n") + shown("warn", "usb warn second\n")},
+        {"and it grows", [&] { append(log, "third\n"); }, shown("debug", "third\n")},
+    });
+    // clang-format on
+    run.signal_it(SIGTERM);
+    EXPECT_EQ(run.finish(), 0);
+    EXPECT_EQ(run.out, want);
+    EXPECT_EQ(run.err, told);
 }
 
 TEST(ConsoleFollow, StandardInputIsReadToItsEnd) {
