@@ -40,11 +40,11 @@ struct Selector {
         long skip = read_line_prefix_fast(prefix, p, avail, at_eof, rank);
         if (skip < 0) return false;
         taken = size_t(skip) < avail ? size_t(skip) : avail;
-        if (prefix == LinePrefix::decoded) {
-            if (rank >= 0) message_rank = int8_t(rank);
-            else rank = message_rank;
-        }
         kernel_rank = int8_t(rank);
+        if (prefix == LinePrefix::decoded) {
+            if (rank >= 0) message_rank = kernel_rank;
+            else kernel_rank = message_rank;
+        }
         line_start = false;
         return true;
     }
