@@ -47,12 +47,19 @@ bool candidate(Byte b) {
     return ((b & 0x7F) < 0x20 && b != '\t') || b == 0x7F || b == 0xC2 || b == 0xE2;
 }
 
-// How many bytes from the candidate s[i] on are written escaped: 0 when s[i] stays as it is.
-size_t control_length(const Byte* s, size_t n, size_t i) {
+// The bytes from the candidate s[i] on that go out as one: `escape` tells whether as \xHH each.
+// A well-formed sequence that starts there is taken whole, so that its continuation bytes are
+// not looked at again.
+size_t unit_at(const Byte* s, size_t n, size_t i, bool& escape) {
     const Byte b = s[i];
-    if (b == 0xC2) return i + 1 < n && s[i + 1] >= 0x80 && s[i + 1] <= 0x9F ? 2 : 0;
-    if (b == 0xE2) return i + 2 < n && bidi_control(s[i + 1], s[i + 2]) ? 3 : 0;
-    if (b >= 0x80) return inside_sequence(s, n, i) ? 0 : 1;
+    escape = true;
+    if (b < 0x80) return 1;
+    if (b == 0xC2 || b == 0xE2) {
+        const size_t len = sequence_length(s + i, n - i);
+        escape = len == 2 ? s[i + 1] <= 0x9F : len == 3 && bidi_control(s[i + 1], s[i + 2]);
+        return len ? len : 1;  // a lead byte without its sequence stays as it is
+    }
+    escape = !inside_sequence(s, n, i);
     return 1;
 }
 
@@ -92,14 +99,14 @@ void bk_append_escaped_controls(std::string& out, const char* text, size_t n) {
     const Byte* s = reinterpret_cast<const Byte*>(text);
     size_t i = 0, done = 0;  // done: the bytes of text already in out
     while ((i = next_candidate(s, n, i)) < n) {
-        const size_t k = control_length(s, n, i);
-        if (k == 0) {
-            ++i;
-            continue;
+        bool escape = false;
+        const size_t k = unit_at(s, n, i, escape);
+        if (escape) {
+            out.append(text + done, i - done);
+            append_hex(out, s + i, k);
+            done = i + k;
         }
-        out.append(text + done, i - done);
-        append_hex(out, s + i, k);
-        done = i += k;
+        i += k;
     }
     out.append(text + done, n - done);
 }
