@@ -3,6 +3,7 @@
 // replaced, from standard input and from a fake `dmesg --follow-new`; the stop signals and the
 // source's end; the errors; idle CPU.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,6 +103,34 @@ TEST(ConsoleFollow, FileGrowsIsTruncatedAndReplaced) {
     EXPECT_EQ(run.finish(), 0);
     EXPECT_EQ(run.out, want);
     EXPECT_EQ(run.err, "");
+}
+
+// copytruncate with a writer that does not append: the writer's next line lands after a hole of
+// NUL bytes as long as the old content, and shows as if the hole were not there.
+TEST(ConsoleFollow, ACopytruncateHoleDisappears) {
+    support::TempDir dir;
+    const std::string log = dir.file("app.log");
+    std::string old;
+    while (old.size() < 80000) old += "an old line of the log, not shown again\n";
+    ASSERT_TRUE(support::write_file(log, old));
+    int writer = open(log.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(lseek(writer, 0, SEEK_END), off_t(old.size()));
+    live::LiveRun run;
+    ASSERT_TRUE(run.start(ringscan_launch({"--file", log, "-f", "-n", "0"})));
+    std::string want = summary(0, old.size() / 40);
+    ASSERT_TRUE(run.wait_out(want)) << run.out << run.err;
+    ASSERT_EQ(truncate(log.c_str(), 0), 0);
+    let_it_read();
+    const std::string line = "usb error after the rotation\n";
+    ASSERT_EQ(write(writer, line.data(), line.size()), ssize_t(line.size()));
+    close(writer);
+    want += shown("err", line);
+    EXPECT_TRUE(run.wait_out(want)) << run.out.substr(0, 600);
+    let_it_read();
+    run.signal_it(SIGTERM);
+    EXPECT_EQ(run.finish(), 0);
+    EXPECT_EQ(run.out, want);
 }
 
 // A file whose size says 0 while it holds bytes (procfs, sysfs) is read to its end once and then
