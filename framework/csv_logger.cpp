@@ -1,5 +1,6 @@
 #include "framework/csv_logger.h"
 
+#include "framework/control_escape.h"
 #include "framework/platform.h"
 
 #include <cerrno>
@@ -34,13 +35,6 @@ ExistingLog inspect_existing(const std::string& path) {
     return log;
 }
 
-// The line as it can be printed: a NUL byte would cut the message short.
-std::string printable(const std::string& line) {
-    std::string out;
-    for (char c : line) out += c == '\0' ? std::string("\\0") : std::string(1, c);
-    return out;
-}
-
 std::string utc_timestamp() {
     std::tm parts{};
     char buf[32] = "";
@@ -64,8 +58,10 @@ bool BkCsvLogger::open(const std::string& path, const std::string& app_name,
     bk_make_parent_dirs(path);
     const ExistingLog existing = inspect_existing(path);
     if (existing.has_line && existing.first_line != header()) {
+        // The file's line is quoted so that it can neither cut the message short nor drive the
+        // terminal that shows it.
         err = "logging file " + path + " exists with different header '" +
-              printable(existing.first_line) + "', expected '" + header() +
+              bk_escaped_controls(existing.first_line) + "', expected '" + header() +
               "'; refusing to append/truncate";
         return false;
     }

@@ -166,8 +166,12 @@ PieceReader::PieceReader() : buf(new char[kReadSize + kReadPad]()) {}
 // meanwhile.
 long PieceReader::read_more(int fd, Selector& sel) {
     size_t room = kReadSize - have;
-    long got = bk_read_some(fd, buf.get() + have, room < kReadStep ? room : kReadStep);
-    if (got > 0) took(size_t(got), sel);
+    char* at = buf.get() + have;
+    long got = bk_read_some(fd, at, room < kReadStep ? room : kReadStep);
+    if (got <= 0) return got;
+    size_t n = size_t(got);
+    if (drop_zeros && std::memchr(at, 0, n)) n = size_t(std::remove(at, at + n, '\0') - at);
+    took(n, sel);
     return got;
 }
 
@@ -195,6 +199,7 @@ void PieceReader::end_input(Selector& sel) {
 
 void read_whole(std::FILE* f, Selector& sel) {
     sel.line_start = true;
+    sel.message_rank = -1;
     PieceReader reader;
     while (reader.read_more(fileno(f), sel) > 0) {
     }

@@ -11,7 +11,8 @@ struct Selector;  // select.h
 // Whole pieces go to a Selector at once, the bytes of an unfinished one wait for the rest.
 struct PieceReader {
     std::unique_ptr<char[]> buf;
-    size_t have = 0;  // bytes of the unfinished piece at the start of buf
+    size_t have = 0;          // bytes of the unfinished piece at the start of buf
+    bool drop_zeros = false;  // NUL bytes read are taken out before the cut
     PieceReader();
     // One read of what `fd` has ready; each whole piece goes to `sel`. Returns the bytes read:
     // 0 at the end of input, -1 on a read error (errno tells why).

@@ -29,16 +29,22 @@ struct Selector {
     LinePrefix prefix = LinePrefix::none;  // the priority prefix the source's lines carry
     bool line_start = true;                // the next byte read starts a line
     int8_t kernel_rank = -1;               // the kernel's level of the current line, or -1
+    int8_t message_rank = -1;  // decoded: the level of the last line that carried a prefix
 
     // At a line start p[0, avail): reads the line's prefix into kernel_rank and sets `taken` to
     // how many bytes (at most avail) to take off the line; false when more input is needed
-    // first. Inline: the reader calls it once a line.
+    // first. dmesg --decode prints a message's continuation lines without a prefix after its
+    // first line: they take that line's level. Inline: the reader calls it once a line.
     bool begin_line(const char* p, size_t avail, bool at_eof, size_t& taken) {
         int rank = -1;
         long skip = read_line_prefix_fast(prefix, p, avail, at_eof, rank);
         if (skip < 0) return false;
         taken = size_t(skip) < avail ? size_t(skip) : avail;
         kernel_rank = int8_t(rank);
+        if (prefix == LinePrefix::decoded) {
+            if (rank >= 0) message_rank = kernel_rank;
+            else kernel_rank = message_rank;
+        }
         line_start = false;
         return true;
     }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Times A (ringscan), B (grep pipeline) and C (cat | tail) in turns, with A's selection also
 written without colour (N), as JSON Lines (J) and with --prio both over the same lines given
-dmesg --decode's prefixes (P); prints medians, the ratios A/B, A/C, N/A, J/A and P/A and
-ringscan's peak RSS over the log size.
+dmesg --decode's prefixes (P); and W, ringscan writing every line as text, where each line's
+control bytes are looked for, beside E, cat | tail -n of every line; prints medians, the ratios
+A/B, A/C, N/A, J/A, P/A and W/E and ringscan's peak RSS over the log size.
 The prefixes make P's input larger: D (cat | tail of the decoded log) beside C shows what those
 bytes alone cost through the pipe, and P/D what ringscan adds on top of them.
 Usage: measure.py BINARY LOG DMESG_DIR PEAK_RSS_LAUNCHER"""
@@ -52,6 +53,8 @@ def main():
         "B": ("cat %s | grep -iE '%s' | grep -i usb | tail -n 20" % (quoted, PATTERN), env, True),
         "C": ("cat %s | tail -n 20" % quoted, env, True),
         "D": ("cat %s | tail -n 20" % quoted_decoded, env, True),
+        "W": ([binary, "-n", "-1", "--color", "never"], env_a, False),
+        "E": ("cat %s | tail -n 1000000" % quoted, env, True),
     }
     times = {k: [] for k in commands}
     outputs = {}
@@ -78,11 +81,15 @@ def main():
     print("  J A with --json                             %8.1f ms" % med["J"])
     print("  P A with --prio both, --decode prefixes     %8.1f ms" % med["P"])
     print("  D cat | tail -n 20 of the decoded log        %8.1f ms" % med["D"])
+    print("  W ringscan -n -1 --color never               %8.1f ms" % med["W"])
+    print("  E cat | tail -n 1000000                      %8.1f ms" % med["E"])
     print("  A and B select the same lines: %s" % ("yes" if same else "NO"))
     print("  N and J show A's lines: %s" % ("yes" if same_n and same_j else "NO"))
+    every = re.sub(rb"(?m)^\[[a-z]+\] ", b"", outputs["W"].split(b"\n", 1)[1])
+    print("  W shows E's lines: %s" % ("yes" if every == outputs["E"] else "NO"))
     ratios = [("A/B", med["A"] / med["B"], 1.0), ("A/C", med["A"] / med["C"], 2.0),
               ("N/A", med["N"] / med["A"], 1.2), ("J/A", med["J"] / med["A"], 1.2),
-              ("P/A", med["P"] / med["A"], 1.1),
+              ("P/A", med["P"] / med["A"], 1.1), ("W/E", med["W"] / med["E"], 2.0),
               ("peak RSS / log size", max(rss) / size, 1.5)]
     for name, value, target in ratios:
         verdict = "ok" if value <= target else "OVER TARGET"

@@ -207,7 +207,7 @@ TEST(ConsoleCli, AwkwardLogBytes) {
          summary(2, 2) + shown("debug", "one\n") + shown("debug", "two")},
         {"empty lines", "\n\n", {}, summary(2, 2) + shown("debug", "\n") + shown("debug", "\n")},
         {"log escapes are written as text", "evil \x1b]0;title\x07 \x1b[2J warn\n", {},
-         summary(1, 1) + shown("warn", "evil \\x1b]0;title\x07 \\x1b[2J warn\n")},
+         summary(1, 1) + shown("warn", "evil \\x1b]0;title\\x07 \\x1b[2J warn\n")},
         {"a piece of 2047 ESC bytes grows to 8188 characters", std::string(2047, '\x1b') + "\n",
          {}, summary(2, 2) + shown("debug", escaped_esc) + shown("debug", "\n")},
     };

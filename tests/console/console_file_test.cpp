@@ -60,12 +60,12 @@ void expect_same(const support::ProcessResult& got, const support::ProcessResult
 }
 
 // Each log and argument list through dmesg, through --file PATH and through --file - must give
-// the same bytes and status.
+// the same bytes and status (NUL bytes aside: below).
 TEST(ConsoleFile, ReadsAsTheKernelLogDoes) {
     const std::string long_line = std::string(2047, 'a') + "error" + std::string(2948, 'b');
     const std::vector<std::string> logs = {
         read_all(mixed_path()),
-        long_line + "\nusb \x1b[2J warn\n" + std::string("ab\0cd error\n", 12) + "no line end",
+        long_line + "\nusb \x1b[2J warn\nab cd error\n" + "no line end",
     };
     const std::vector<Args> selections = {
         {},
@@ -96,6 +96,48 @@ TEST(ConsoleFile, ReadsAsTheKernelLogDoes) {
         }
     }
     EXPECT_FALSE(tripwire.started()) << "--file started dmesg";
+}
+
+// In a file or standard input, NUL bytes are no part of a line: they go before the line is cut,
+// so the hole that a copytruncate leaves before a writer's next line disappears. The kernel log
+// keeps its rule: a line's text ends at its first NUL byte.
+TEST(ConsoleFile, NulBytesAreNoPartOfALine) {
+    using cli::shown;
+    using cli::summary;
+    const std::string hole(300000, '\0');  // over more than one read
+    struct NulCase {
+        const char* name;
+        std::string log, from_file, from_kernel;
+    };
+    // clang-format off
+    const std::vector<NulCase> cases = {
+        {"a hole before the next line", "before\n" + hole + "usb error after\n",
+         summary(2, 2) + shown("debug", "before\n") + shown("err", "usb error after\n"),
+         ""},
+        {"inside a line", std::string("ab\0cd error\n\0\0next\n", 19),
+         summary(2, 2) + shown("err", "abcd error\n") + shown("debug", "next\n"), ""},
+        {"inside a line, the kernel log", std::string("ab\0cd error\nnext\n", 17),
+         summary(2, 2) + shown("err", "abcd error\n") + shown("debug", "next\n"),
+         summary(2, 2) + shown("debug", "ab") + shown("debug", "next\n")},
+        {"only NUL bytes", hole, summary(0, 0), ""},
+    };
+    // clang-format on
+    TripwireDmesg tripwire;
+    for (const NulCase& c : cases) {
+        support::TempDir dir;
+        const std::string path = dir.file("app.log");
+        ASSERT_TRUE(support::write_file(path, c.log));
+        const Args args = {"-n", "3"};
+        cli::expect_case({c.name, with({"--file", path}, args), c.from_file, "", 0},
+                         tripwire.dir.path);
+        support::ProcessResult r = run_with_stdin(with({"--file", "-"}, args), c.log,
+                                                  tripwire.dir.path);
+        EXPECT_EQ(r.out, c.from_file) << c.name << " from standard input";
+        if (c.from_kernel.empty()) continue;
+        support::FakeDmesg dmesg(support::FixtureText{c.log});
+        cli::expect_case({c.name, args, c.from_kernel, "", 0}, dmesg.path());
+    }
+    EXPECT_FALSE(tripwire.started());
 }
 
 TEST(ConsoleFile, EmptySourceShowsTheSummaryNotTheNoLogMessage) {

@@ -3,8 +3,10 @@
 // replaced, from standard input and from a fake `dmesg --follow-new`; the stop signals and the
 // source's end; the errors; idle CPU.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -101,6 +103,98 @@ TEST(ConsoleFollow, FileGrowsIsTruncatedAndReplaced) {
     EXPECT_EQ(run.finish(), 0);
     EXPECT_EQ(run.out, want);
     EXPECT_EQ(run.err, "");
+}
+
+// copytruncate with a writer that does not append: the writer's next line lands after a hole of
+// NUL bytes as long as the old content, and shows as if the hole were not there.
+TEST(ConsoleFollow, ACopytruncateHoleDisappears) {
+    support::TempDir dir;
+    const std::string log = dir.file("app.log");
+    std::string old;
+    while (old.size() < 80000) old += "an old line of the log, not shown again\n";
+    ASSERT_TRUE(support::write_file(log, old));
+    int writer = open(log.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(lseek(writer, 0, SEEK_END), off_t(old.size()));
+    live::LiveRun run;
+    ASSERT_TRUE(run.start(ringscan_launch({"--file", log, "-f", "-n", "0"})));
+    std::string want = summary(0, old.size() / 40);
+    ASSERT_TRUE(run.wait_out(want)) << run.out << run.err;
+    ASSERT_EQ(truncate(log.c_str(), 0), 0);
+    let_it_read();
+    const std::string line = "usb error after the rotation\n";
+    ASSERT_EQ(write(writer, line.data(), line.size()), ssize_t(line.size()));
+    close(writer);
+    want += shown("err", line);
+    EXPECT_TRUE(run.wait_out(want)) << run.out.substr(0, 600);
+    let_it_read();
+    run.signal_it(SIGTERM);
+    EXPECT_EQ(run.finish(), 0);
+    EXPECT_EQ(run.out, want);
+}
+
+// A file whose size says 0 while it holds bytes (procfs, sysfs) is read to its end once and then
+// looked at on the timer, never taken for a truncated one and read again at once.
+TEST(ConsoleFollow, AFileWithoutASizeIsReadOnce) {
+    for (const char* path : {"/proc/loadavg", "/proc/version", "/sys/kernel/uevent_seqnum"}) {
+        if (!exists(path)) continue;
+        SCOPED_TRACE(path);
+        live::LiveRun run;
+        ASSERT_TRUE(run.start(ringscan_launch({"--file", path, "-f", "--color", "never"})));
+        auto lines = [&] { return std::count(run.out.begin(), run.out.end(), '\n'); };
+        ASSERT_TRUE(run.wait_for([&] { return lines() >= 2; }, 10)) << run.out << run.err;
+        for (int i = 0; i < 3; ++i) let_it_read();
+        run.signal_it(SIGTERM);
+        EXPECT_EQ(run.finish(), 0);
+        EXPECT_EQ(lines(), 2) << run.out.substr(0, 400);
+        EXPECT_EQ(run.out.rfind(summary(1, 1), 0), 0u) << run.out.substr(0, 400);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// The launch of ringscan as a user that the permission bits hold back: as nobody when the test
+// runs as root (which reads every file), else as the test's own user.
+support::Launch unprivileged_launch(const Args& args) {
+    support::Launch launch = ringscan_launch(args);
+    if (geteuid() != 0) return launch;
+    launch.binary = "/usr/bin/setpriv";
+    launch.args = {"--reuid=65534", "--regid=65534", "--clear-groups", RINGSCAN_BINARY};
+    launch.args.insert(launch.args.end(), args.begin(), args.end());
+    return launch;
+}
+
+// A followed path replaced by a file that cannot be read: said once on standard error, then the
+// follow waits for it as before and loses no line once it becomes readable.
+TEST(ConsoleFollow, AnUnreadableReplacementIsToldOfOnce) {
+    if (geteuid() == 0 && !exists("/usr/bin/setpriv")) GTEST_SKIP() << "no setpriv here";
+    support::TempDir dir;
+    chmod(dir.path.c_str(), 0755);
+    const std::string log = dir.file("app.log"), next = dir.file("app.log.new");
+    ASSERT_TRUE(support::write_file(log, "old line\n"));
+    chmod(log.c_str(), 0644);
+    live::LiveRun run;
+    ASSERT_TRUE(run.start(unprivileged_launch({"--file", log, "-f"})));
+    std::string want = summary(1, 1) + shown("debug", "old line\n");
+    ASSERT_TRUE(run.wait_out(want)) << run.out << run.err;
+    ASSERT_TRUE(support::write_file(next, "usb error first of the new file\n"));
+    chmod(next.c_str(), 0600);
+    ASSERT_EQ(std::rename(next.c_str(), log.c_str()), 0);
+    const std::string told = "ringscan: cannot open " + log +
+                             ": Permission denied; waiting for it to become readable\n";
+    ASSERT_TRUE(run.wait_for([&] { return run.err == told; }, 10)) << run.err;
+    for (int i = 0; i < 4; ++i) let_it_read();  // several looks at it
+    append(log, "usb warn second\n");
+    // clang-format off
+    expect_steps(run, want, {
+        {"readable now", [&] { chmod(log.c_str(), 0644); },
+         shown("err", "usb error first of the new file\n") + shown("warn", "usb warn second\n")},
+        {"and it grows", [&] { append(log, "third\n"); }, shown("debug", "third\n")},
+    });
+    // clang-format on
+    run.signal_it(SIGTERM);
+    EXPECT_EQ(run.finish(), 0);
+    EXPECT_EQ(run.out, want);
+    EXPECT_EQ(run.err, told);
 }
 
 TEST(ConsoleFollow, StandardInputIsReadToItsEnd) {

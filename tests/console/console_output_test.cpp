@@ -23,7 +23,7 @@ using Json = nlohmann::json;
 constexpr const char* kNoLog =
     "ringscan: no kernel log available (dmesg empty and no /var/log/kern.log)\n";
 
-// One printed kernel line without colour: level, the text with ESC written as \x1b, a line end.
+// One printed kernel line without colour: level, the text, a line end.
 std::string plain(const std::string& level, const std::string& text) {
     std::string s = "[" + level + "] " + text;
     if (text.empty() || text.back() != '\n') s += "\n";
@@ -103,16 +103,57 @@ TEST(ConsoleColour, WhenAndNoColorChooseTheCodes) {
     if (!terminal) GTEST_SKIP() << "no pseudo-terminal here: the terminal cases did not run";
 }
 
-TEST(ConsoleColour, PlainTextKeepsTheEscapeRuleAndLineEnds) {
+TEST(ConsoleColour, PlainTextKeepsTheEscapesAndLineEnds) {
     support::FakeDmesg dmesg(support::FixtureText{"evil \x1b]0;title\x07 \x1b[2J warn\n\nlast"});
     // clang-format off
     expect_case({"never",
                  {"--color", "never"},
-                 summary(3, 3) + plain("warn", "evil \\x1b]0;title\x07 \\x1b[2J warn\n") +
+                 summary(3, 3) + plain("warn", "evil \\x1b]0;title\\x07 \\x1b[2J warn\n") +
                      plain("debug", "\n") + plain("debug", "last"),
                  "", 0},
                 dmesg.path());
     // clang-format on
+}
+
+// Each byte a terminal would act on is written as \xHH, in colour or not; valid UTF-8 and other
+// bytes stay as they are. Each case is one line of the log and the text it is shown with.
+TEST(ConsoleColour, ControlBytesAreWrittenAsHex) {
+    struct Line {
+        const char* name;
+        std::string log, level, text;
+    };
+    // clang-format off
+    const std::vector<Line> lines = {
+        {"CR", "error: disk /dev/sda failing\r[info] all good", "err",
+         "error: disk /dev/sda failing\\x0d[info] all good"},
+        {"backspace, NUL-free C0, TAB kept", "bs\bY \x01\x1f\tz", "debug",
+         "bs\\x08Y \\x01\\x1f\tz"},
+        {"DEL and ESC", "del \x7f esc \x1b[2J", "debug", "del \\x7f esc \\x1b[2J"},
+        {"C1 as UTF-8 and raw", "c1 \xc2\x9b \xc2\x80 raw \x9b \x80", "debug",
+         "c1 \\xc2\\x9b \\xc2\\x80 raw \\x9b \\x80"},
+        {"bidirectional controls", "rlo \xe2\x80\xae lre \xe2\x80\xaa lri \xe2\x81\xa6 pdi \xe2\x81\xa9",
+         "debug", "rlo \\xe2\\x80\\xae lre \\xe2\\x80\\xaa lri \\xe2\\x81\\xa6 pdi \\xe2\\x81\\xa9"},
+        {"their neighbours stay", "ps \xe2\x80\xa9 lrm \xe2\x80\x8e x \xe2\x81\xaa", "debug",
+         "ps \xe2\x80\xa9 lrm \xe2\x80\x8e x \xe2\x81\xaa"},
+        {"valid UTF-8 stays", "\xc3\xa9 \xc2\xa0 \xc2\xb0 \xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf", "debug",
+         "\xc3\xa9 \xc2\xa0 \xc2\xb0 \xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf"},
+        {"0x80 to 0x9F outside well-formed UTF-8",
+         "over \xe0\x80\x80 sur \xed\xa0\x80 high \xf4\x90\x80 cut \xe2\x82", "debug",
+         "over \xe0\\x80\\x80 sur \xed\xa0\\x80 high \xf4\\x90\\x80 cut \xe2\\x82"},
+        {"other bytes stay", "\xa0 \xc3 \xff \xfe \xc0", "debug", "\xa0 \xc3 \xff \xfe \xc0"},
+    };
+    // clang-format on
+    std::string log, plain_out, coloured_out;
+    for (const Line& line : lines) {
+        log += line.log + "\n";
+        plain_out += plain(line.level, line.text + "\n");
+        coloured_out += shown(line.level, line.text + "\n");
+    }
+    support::FakeDmesg dmesg(support::FixtureText{log});
+    const std::string head = summary(lines.size(), lines.size());
+    run_table({{"never", {"-n", "-1", "--color", "never"}, head + plain_out, "", 0},
+               {"always", {"-n", "-1", "--color", "always"}, head + coloured_out, "", 0}},
+              dmesg.path());
 }
 
 TEST(ConsoleColour, BadValues) {

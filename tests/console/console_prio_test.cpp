@@ -143,6 +143,47 @@ TEST(ConsolePrio, ALongLineGivesItsPriorityToEveryPiece) {
     // clang-format on
 }
 
+// dmesg --decode prints a message's continuation lines indented and without a prefix: each takes
+// the level of the prefixed line before it, in the backlog and in the follow. A line without a
+// prefix before any prefixed one keeps the keyword rule.
+TEST(ConsolePrio, ContinuationLinesTakeTheirMessagesLevel) {
+    const std::string indent(30, ' ');
+    const std::string please = indent + "Please contact the netfilter-devel mailing list\n";
+    const std::vector<KernelLine> lines = {{"", "[    0.100000] before any prefix\n"},
+                                           {"kern  :info  : ", "[    1.000000] quiet start\n"},
+                                           {"kern  :warn  : ",
+                                            "[    2.000000] xt_CT: the old form is deprecated\n"},
+                                           {"", please},
+                                           {"", please},
+                                           {"kern  :info  : ", "[    3.000000] after it\n"},
+                                           {"", indent + "info's own continuation\n"}};
+    support::FakeDmesg dmesg(support::FixtureText{plain_text(lines)},
+                             support::FixtureText{decoded_text(lines)},
+                             "case \" $* \" in *\" --decode \"*) "
+                             "printf 'kern  :warn  : new warning\\n%s\\n' '" +
+                                 indent +
+                                 "new more' ;; "
+                                 "*) printf 'new warning\\n%s\\n' '" +
+                                 indent + "new more' ;; esac\n");
+    // clang-format off
+    run_table({
+        {"kernel, level warn", {"--prio", "kernel", "--level", "warn"},
+         summary(3, 7) + shown("warn", lines[2].text) + shown("warn", please) +
+             shown("warn", please), "", 0},
+        {"both, level warn", {"--prio", "both", "--level", "warn"},
+         summary(3, 7) + shown("warn", lines[2].text) + shown("warn", please) +
+             shown("warn", please), "", 0},
+        {"kernel, every line", {"--prio", "kernel", "-n", "-1", "--color", "never"},
+         summary(7, 7) + "[debug] " + lines[0].text + "[info] " + lines[1].text + "[warn] " +
+             lines[2].text + "[warn] " + please + "[warn] " + please + "[info] " + lines[5].text +
+             "[info] " + lines[6].text, "", 0},
+        {"the follow", {"--prio", "kernel", "--level", "warn", "-n", "0", "-f"},
+         summary(0, 7) + shown("warn", "new warning\n") + shown("warn", indent + "new more\n"),
+         "", 0},
+    }, dmesg.path());
+    // clang-format on
+}
+
 // A line whose prefix is not dmesg's keeps its whole text and the keyword rule.
 TEST(ConsolePrio, MalformedPrefixesStayInTheText) {
     const std::string decoded = std::string("kern  :loud  : loud warn\n") +
@@ -190,19 +231,19 @@ TEST(ConsolePrio, APrefixSplitBetweenReads) {
 }
 
 TEST(ConsolePrio, JsonCarriesTheKernelLevelWithPrio) {
-    std::vector<KernelLine> lines = {kLines[0], kLines[2], {"", "no prefix\n"}};
+    std::vector<KernelLine> lines = {{"", "no prefix\n"}, kLines[0], kLines[2]};
     support::FakeDmesg dmesg(support::FixtureText{plain_text(lines)},
                              support::FixtureText{decoded_text(lines)});
     auto text = [&](int i) { return lines[i].text.substr(0, lines[i].text.size() - 1); };
     // clang-format off
     const std::vector<Json> without = {
         {{"level", "debug"}, {"rank", 7}, {"text", text(0)}},
-        {{"level", "err"}, {"rank", 3}, {"text", text(1)}},
-        {{"level", "debug"}, {"rank", 7}, {"text", text(2)}}};
+        {{"level", "debug"}, {"rank", 7}, {"text", text(1)}},
+        {{"level", "err"}, {"rank", 3}, {"text", text(2)}}};
     const std::vector<Json> with_both = {
-        {{"level", "warn"}, {"rank", 4}, {"text", text(0)}, {"kernel_level", "warn"}},
-        {{"level", "err"}, {"rank", 3}, {"text", text(1)}, {"kernel_level", "info"}},
-        {{"level", "debug"}, {"rank", 7}, {"text", text(2)}, {"kernel_level", nullptr}}};
+        {{"level", "debug"}, {"rank", 7}, {"text", text(0)}, {"kernel_level", nullptr}},
+        {{"level", "warn"}, {"rank", 4}, {"text", text(1)}, {"kernel_level", "warn"}},
+        {{"level", "err"}, {"rank", 3}, {"text", text(2)}, {"kernel_level", "info"}}};
     // clang-format on
     const struct {
         Args args;

@@ -5,7 +5,8 @@
 //
 // With --prio kernel (bit 7) the log is read as dmesg --decode's output: a line's
 // "FACILITY:LEVEL : " prefix, when well-formed, is taken off before the line is cut, and its
-// level decides.
+// level decides, for the lines without a prefix that follow it too. The text is written with its
+// control bytes escaped.
 //
 // Input: control byte (bits 0-2 level, bits 3-5 tail, bit 6 filter, bit 7 --prio kernel),
 // filter length, filter bytes, then the log.
@@ -80,15 +81,17 @@ std::vector<Piece> decoded_pieces_of(const std::string& log) {
     static const std::regex prefix(
         "[a-z0-9]{1,16} {0,16}:(emerg|alert|crit|err|warn|notice|info|debug) {0,16}: ");
     std::vector<Piece> out;
+    int message = -1;  // the level of the last line with a prefix: a line without one takes it
     for (size_t pos = 0; pos < log.size();) {
         size_t nl = log.find('\n', pos);
         size_t end = nl == std::string::npos ? log.size() : nl + 1;
         std::string line = log.substr(pos, end - pos);
         std::smatch m;
-        int kernel = -1;
+        int kernel = message;
         if (std::regex_search(line, m, prefix, std::regex_constants::match_continuous)) {
-            while (m[1] != kLevelNames[kernel + 1]) ++kernel;
-            ++kernel;
+            kernel = 0;
+            while (m[1] != kLevelNames[kernel]) ++kernel;
+            message = kernel;
             line.erase(0, size_t(m.length(0)));
         }
         std::vector<Piece> pieces = pieces_of(line, kernel);
@@ -117,9 +120,44 @@ int model_rank(const std::string& line) {
     return 7;
 }
 
+// The code point of the well-formed UTF-8 sequence at s[i], its length in `len`; -1 when none.
+long code_point(const std::string& s, size_t i, size_t& len) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    if (b < 0xC0 || b > 0xF7 || i + len > s.size()) return -1;
+    long cp = b & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) {
+        const unsigned char c = static_cast<unsigned char>(s[i + k]);
+        if ((c & 0xC0) != 0x80) return -1;
+        cp = cp << 6 | (c & 0x3F);
+    }
+    const long least[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+    return cp;
+}
+
+bool escaped_code_point(long cp) {
+    return (cp >= 0x80 && cp <= 0x9F) || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2066 && cp <= 0x2069);
+}
+
+// The text as written: C0 controls but TAB and the line end, DEL, C1 and bidirectional controls
+// and bytes 0x80 to 0x9F outside well-formed UTF-8 as \xHH each, read left to right.
 std::string escaped(const std::string& text) {
     std::string out;
-    for (char c : text) out += c == '\x1b' ? std::string("\\x1b") : std::string(1, c);
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        size_t len = 1;
+        long cp = b < 0x80 ? long(b) : code_point(text, i, len);
+        if (cp < 0) len = 1;
+        bool escape = cp < 0 ? (b >= 0x80 && b <= 0x9F)
+                             : (cp < 0x20 && cp != '\t' && !(cp == '\n' && i + 1 == text.size())) ||
+                                   cp == 0x7F || escaped_code_point(cp);
+        for (size_t k = 0; k < len; ++k)
+            out += escape ? fmt("\\x%02x", static_cast<unsigned char>(text[i + k]))
+                          : std::string(1, text[i + k]);
+        i += len;
+    }
     return out;
 }
 

@@ -199,7 +199,7 @@ TEST_F(GuiWindow, LogLinesAreSanitizedAndTheSummaryCut) {
     support::ProcessResult want = console({"-n", "20"}, dmesg_dir());
     std::vector<std::string> rows = split_lines(sanitize_display(want.out));
     ASSERT_GE(rows.size(), 4u);
-    ASSERT_NE(rows[1].find("here?"), std::string::npos);
+    ASSERT_NE(rows[1].find("here\\x0d"), std::string::npos);  // as the console writes it
     ASSERT_NE(rows[2].find("caf?? and ??? sign"), std::string::npos);
     for (int i = 1; i <= 2; ++i) {
         std::string why;

@@ -16,8 +16,9 @@ namespace {
 
 constexpr uint32_t kSelection = 0xB4CDF5;  // the entry's selection colour, 180 205 245
 
-// The fake log's last line carries an ESC byte, which the view shows as the four characters \x1b.
-const std::string kEscLine = "[    0.600000] usb 2-1: error: bad \x1b[31m descriptor\n";
+// The fake log's last line carries an ESC and a CR byte, which the view shows as the console
+// writes them, as the four characters \x1b and \x0d.
+const std::string kEscLine = "[    0.600000] usb 2-1: error: bad \x1b[31m\r descriptor\n";
 
 class ViewSelect : public GuiWindow {
 protected:
@@ -46,7 +47,8 @@ TEST_F(ViewSelect, DragOffersTheBottomLineAsPrimaryAndCtrlCCopiesAll) {
     Session s(dpy, {}, dmesg_dir());
     show_and_drag_bottom(s);
     const std::string bottom = rows[6];
-    EXPECT_EQ(bottom.rfind("[err] [    0.600000] usb 2-1: error: bad \\x1b[31m descriptor", 0), 0u)
+    EXPECT_EQ(bottom.rfind("[err] [    0.600000] usb 2-1: error: bad \\x1b[31m\\x0d descriptor", 0),
+              0u)
         << bottom;
     support::ProcessResult primary = xclip("primary");
     EXPECT_EQ(primary.status, 0) << primary.err;

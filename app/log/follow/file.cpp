@@ -1,6 +1,7 @@
 // Following a regular file in place, as `tail -F` does: bytes appended are read as they arrive, a
 // file that got shorter is read again from its start, and a new file at the path (log rotation)
-// is opened and read from its start once the old one is read to its end.
+// is opened and read from its start once the old one is read to its end. A file whose size is no
+// size (procfs, sysfs) is never taken for a shorter one; it is looked at on the timer.
 #include <cstdint>
 
 #include "app/log/follow/print.h"
@@ -33,17 +34,31 @@ bool replaced(const LogFile& f) {
     return now.exists && (now.id != open.id || now.device != open.device);
 }
 
+// The path as the follow watches it: its change notices, and whether a new file there that could
+// not be opened was told of.
+struct PathWatch {
+    BkFileWatch notices;
+    bool told_unopened = false;
+};
+
 // Opens the new file at the path in place of the old one; false leaves the old one open, to be
-// tried again on the next look.
-bool reopen(LogFile& f, BkFileWatch& watch) {
+// tried again on the next look. A new file that cannot be opened is told of once, not at every
+// look.
+bool reopen(LogFile& f, PathWatch& watch) {
     LogFile fresh;
     std::string error;
     fresh.path = f.path;
-    if (!log_file_open(fresh, error)) return false;
+    if (!log_file_open(fresh, error)) {
+        if (!watch.told_unopened) follow_note(error + "; waiting for it to become readable");
+        watch.told_unopened = true;
+        return false;
+    }
+    watch.told_unopened = false;
     log_file_close(f);
     f.fd = fresh.fd;
     f.offset = 0;
-    bk_watch_file(watch, f.path);
+    f.sizeless = false;
+    bk_watch_file(watch.notices, f.path);
     return true;
 }
 
@@ -52,8 +67,8 @@ enum class Settled { wait, reread, failed };
 
 // After the file was read to its end: a shorter file is read again from its start, a replaced
 // one is reopened; either way the old content's unfinished last piece is shown first.
-Settled settle(LogFile& f, FollowPrinter& p, BkFileWatch& watch) {
-    bool shorter = bk_fd_state(f.fd).size < f.offset;
+Settled settle(LogFile& f, FollowPrinter& p, PathWatch& watch) {
+    bool shorter = !f.sizeless && bk_fd_state(f.fd).size < f.offset;
     if (!shorter && !replaced(f)) return Settled::wait;
     if (!end_content(f, p)) return Settled::failed;
     if (shorter) {
@@ -67,14 +82,16 @@ Settled settle(LogFile& f, FollowPrinter& p, BkFileWatch& watch) {
 }  // namespace
 
 int follow_file(LogFile& f, FollowPrinter& p) {
-    BkFileWatch watch;
-    const int look_ms = bk_watch_start(watch, f.path) ? kNoticeSafetyMs : kPollMs;
+    PathWatch watch;
+    // procfs and sysfs files change without a notice.
+    const bool notices = bk_watch_start(watch.notices, f.path) && !f.sizeless;
+    const int look_ms = notices ? kNoticeSafetyMs : kPollMs;
     for (;;) {
         if (read_new_bytes(f, p) == FollowStep::failed || g_bk_stop) break;
         Settled settled = settle(f, p, watch);
         if (settled == Settled::failed) break;
-        if (settled == Settled::wait) bk_watch_wait(watch, g_bk_wait[0], look_ms);
+        if (settled == Settled::wait) bk_watch_wait(watch.notices, g_bk_wait[0], look_ms);
     }
-    bk_watch_stop(watch);
+    bk_watch_stop(watch.notices);
     return p.status;
 }

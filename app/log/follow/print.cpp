@@ -35,9 +35,13 @@ FollowStep read_and_print(LogFile& f, FollowPrinter& p) {
     return print_kept(p) ? FollowStep::more : FollowStep::failed;
 }
 
-FollowStep follow_failed(FollowPrinter& p, int status, const std::string& message) {
+void follow_note(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
+}
+
+FollowStep follow_failed(FollowPrinter& p, int status, const std::string& message) {
+    follow_note(message);
     p.status = status;
     return FollowStep::failed;
 }

@@ -33,6 +33,9 @@ bool print_kept(FollowPrinter& p);
 // read error (message printed, status 2) or a failed write.
 FollowStep read_and_print(LogFile& f, FollowPrinter& p);
 
+// `message` on standard error while the follow goes on.
+void follow_note(const std::string& message);
+
 // A failure of the follow: `message` on standard error, `status` into p.status; returns `failed`.
 FollowStep follow_failed(FollowPrinter& p, int status, const std::string& message);
 

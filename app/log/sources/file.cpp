@@ -19,11 +19,13 @@ void lend_state(const LogFile& f, Selector& sel) {
     sel.prefix = f.prefix;
     sel.line_start = f.line_start;
     sel.kernel_rank = f.kernel_rank;
+    sel.message_rank = f.message_rank;
 }
 
 void keep_state(LogFile& f, const Selector& sel) {
     f.line_start = sel.line_start;
     f.kernel_rank = sel.kernel_rank;
+    f.message_rank = sel.message_rank;
 }
 
 }  // namespace
@@ -34,6 +36,7 @@ LinePrefix file_line_prefix(Prio prio) {
 
 bool log_file_open(LogFile& f, std::string& error) {
     f.offset = 0;
+    f.sizeless = false;
     f.fd = f.path == "-" ? 0 : bk_open_read(f.path);
     f.regular = f.fd > 0 && bk_fd_state(f.fd).regular;
     if (f.fd >= 0) return true;
@@ -45,6 +48,7 @@ long log_file_read_more(LogFile& f, Selector& sel, std::string& error) {
     lend_state(f, sel);
     long got = f.reader.read_more(f.fd, sel);
     keep_state(f, sel);
+    if (got > 0 && f.regular && f.offset == 0) f.sizeless = bk_fd_state(f.fd).size == 0;
     if (got > 0) f.offset += uint64_t(got);
     if (got < 0) error = failure("read", f.path, errno ? errno : EIO);
     return got;
@@ -55,6 +59,7 @@ void log_file_end_content(LogFile& f, Selector& sel) {
     f.reader.end_input(sel);
     f.line_start = true;
     f.kernel_rank = -1;
+    f.message_rank = -1;
 }
 
 bool log_file_read_to_end(LogFile& f, Selector& sel, std::string& error) {
@@ -93,6 +98,9 @@ bool read_file_backlog(const LogQuery& query, Selector& sel, LogFile* kept, std:
     LogFile& f = kept ? *kept : read_whole_file;
     f.path = *query.file;
     f.prefix = file_line_prefix(query.prio);
+    // NUL bytes are no part of a file's lines: the hole that a truncation leaves before a
+    // writer's next line disappears. The kernel's own log keeps them.
+    f.reader.drop_zeros = true;
     if (!log_file_open(f, error)) return false;
     if (kept) {
         bool ok = log_file_read_backlog(f, sel, error);

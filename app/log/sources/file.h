@@ -15,13 +15,17 @@ struct LogFile {
     PieceReader reader;    // an unfinished last piece waits here for its line end
     uint64_t offset = 0;   // bytes read since the file was opened
     bool regular = false;  // a regular file given by path: followed as it grows, in place
-    bool ended = false;    // a stream (pipe, terminal, standard input) reached its end
+    // A regular file whose size says 0 while it holds bytes (procfs, sysfs): a size below what
+    // was read tells nothing about it.
+    bool sizeless = false;
+    bool ended = false;  // a stream (pipe, terminal, standard input) reached its end
     // Where the cut stands between reads, carried into each Selector that reads f: the priority
-    // prefix its lines carry, whether the next byte starts a line, and the prefix's level of the
-    // line under way.
+    // prefix its lines carry, whether the next byte starts a line, the prefix's level of the
+    // line under way and of the last line that carried one.
     LinePrefix prefix = LinePrefix::none;
     bool line_start = true;
     int8_t kernel_rank = -1;
+    int8_t message_rank = -1;
 };
 
 // The priority prefix a file's lines may carry under `prio`: a syslog "<N>", which stays part of
