@@ -63,27 +63,20 @@ size_t unit_at(const Byte* s, size_t n, size_t i, bool& escape) {
     return 1;
 }
 
-// The first candidate at or after s[i], or n; 16 bytes at a time where SSE2 is there, since
-// nearly every line holds none.
-size_t next_candidate(const Byte* s, size_t n, size_t i) {
 #if defined(__SSE2__)
+// One bit for each candidate among the 16 bytes at p.
+unsigned candidates16(const Byte* p) {
     const __m128i low7 = _mm_set1_epi8(0x7F), c0_top = _mm_set1_epi8(0x1F);
-    const __m128i tab = _mm_set1_epi8('\t'), c2 = _mm_set1_epi8(char(0xC2));
-    const __m128i e2 = _mm_set1_epi8(char(0xE2));
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i folded = _mm_and_si128(v, low7);  // C1 bytes fold onto C0
-        __m128i hit = _mm_cmpeq_epi8(_mm_min_epu8(folded, c0_top), folded);
-        hit = _mm_andnot_si128(_mm_cmpeq_epi8(v, tab), hit);
-        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, low7));
-        hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, c2), _mm_cmpeq_epi8(v, e2)));
-        const unsigned mask = unsigned(_mm_movemask_epi8(hit));
-        if (mask) return i + unsigned(__builtin_ctz(mask));
-    }
-#endif
-    while (i < n && !candidate(s[i])) ++i;
-    return i;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i folded = _mm_and_si128(v, low7);  // C1 bytes fold onto C0
+    __m128i hit = _mm_cmpeq_epi8(_mm_min_epu8(folded, c0_top), folded);
+    hit = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), hit);
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, low7));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xC2))));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xE2))));
+    return unsigned(_mm_movemask_epi8(hit));
 }
+#endif
 
 void append_hex(std::string& out, const Byte* s, size_t k) {
     static const char digits[] = "0123456789abcdef";
@@ -93,22 +86,48 @@ void append_hex(std::string& out, const Byte* s, size_t k) {
     }
 }
 
+// Copies the text to `out`, the units to escape written as \xHH.
+struct Escaper {
+    std::string& out;
+    const char* text;
+    const Byte* s;
+    size_t n;
+    size_t done = 0;  // the bytes of text already in out
+    size_t next = 0;  // the first byte not yet looked at: a unit may take several
+
+    void look(size_t at) {
+        if (at < next) return;
+        bool escape = false;
+        const size_t k = unit_at(s, n, at, escape);
+        next = at + k;
+        if (!escape) return;
+        out.append(text + done, at - done);
+        append_hex(out, s + at, k);
+        done = next;
+    }
+    // The candidates of `mask`, bit 0 standing for s[base].
+    void look_all(unsigned mask, size_t base) {
+        for (; mask; mask &= mask - 1) look(base + unsigned(__builtin_ctz(mask)));
+    }
+    // 16 bytes at a time where SSE2 is there, since nearly every line holds no candidate; the
+    // last block overlaps the one before it.
+    void run() {
+        size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 16 <= n; i += 16) look_all(candidates16(s + i), i);
+        if (i < n && n >= 16) look_all(candidates16(s + n - 16) >> (i - (n - 16)), i);
+        if (n >= 16) i = n;
+#endif
+        for (; i < n; ++i)
+            if (candidate(s[i])) look(i);
+        out.append(text + done, n - done);
+    }
+};
+
 }  // namespace
 
 void bk_append_escaped_controls(std::string& out, const char* text, size_t n) {
-    const Byte* s = reinterpret_cast<const Byte*>(text);
-    size_t i = 0, done = 0;  // done: the bytes of text already in out
-    while ((i = next_candidate(s, n, i)) < n) {
-        bool escape = false;
-        const size_t k = unit_at(s, n, i, escape);
-        if (escape) {
-            out.append(text + done, i - done);
-            append_hex(out, s + i, k);
-            done = i + k;
-        }
-        i += k;
-    }
-    out.append(text + done, n - done);
+    Escaper{out, text, reinterpret_cast<const Byte*>(text), n}.run();
 }
 
 std::string bk_escaped_controls(const std::string& text) {
