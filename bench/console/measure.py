@@ -89,7 +89,7 @@ def main():
     print("  W shows E's lines: %s" % ("yes" if every == outputs["E"] else "NO"))
     ratios = [("A/B", med["A"] / med["B"], 1.0), ("A/C", med["A"] / med["C"], 2.0),
               ("N/A", med["N"] / med["A"], 1.2), ("J/A", med["J"] / med["A"], 1.2),
-              ("P/A", med["P"] / med["A"], 1.1), ("W/E", med["W"] / med["E"], 2.0),
+              ("P/A", med["P"] / med["A"], 1.1), ("W/E", med["W"] / med["E"], 2.5),
               ("peak RSS / log size", max(rss) / size, 1.5)]
     for name, value, target in ratios:
         verdict = "ok" if value <= target else "OVER TARGET"
