@@ -47,16 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = fuzz::temp_dir() + "/input";
     fuzz::write_bytes(path, bytes.data(), bytes.size());
 
-    std::vector<std::string> args = {"-n", std::to_string(q.tail), "--level", levels[q.level],
-                                     "--color", "always", "--prio", kPrioWords[int(q.from)]};
+    std::vector<std::string> args = {"-n",      std::to_string(q.tail),
+                                     "--level", levels[q.level],
+                                     "--color", "always",
+                                     "--prio",  kPrioWords[int(q.from)]};
     if (q.has_filter) args.insert(args.end(), {"--filter", q.filter});
     args.push_back("--file");
     std::vector<std::string> by_path = args;
     by_path.push_back(path);
     Result r = logic_run(by_path);
     FUZZ_CHECK(r.rc == 0 && r.errors.empty());
-    std::vector<model::Piece> pieces =
-        q.from == model::From::keywords ? model::pieces_of(bytes) : model::syslog_pieces_of(bytes);
+    std::vector<model::Piece> pieces = q.from == model::From::keywords
+                                           ? model::pieces_of(bytes)
+                                           : model::syslog_pieces_of(bytes);
     FUZZ_CHECK(r.output == model::output(q, pieces));
     Result s = run_on_stdin(args, path);
     FUZZ_CHECK(s.rc == 0 && s.errors.empty() && s.output == r.output);

@@ -82,15 +82,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = fuzz::temp_dir() + "/json-log";
     fuzz::write_bytes(path, log.data(), log.size());
 
-    std::vector<std::string> args = {"--json", "-n", "-1", "--level", levels[q.level], "--file",
-                                     path};
+    std::vector<std::string> args = {"--json",        "-n",     "-1", "--level",
+                                     levels[q.level], "--file", path};
     if (q.has_filter) args.insert(args.end(), {"--filter", q.filter});
     if (q.from != model::From::keywords)
         args.insert(args.end(), {"--prio", kPrioWords[int(q.from)]});
     Result r = logic_run(args);
     FUZZ_CHECK(r.rc == 0);
-    std::vector<model::Piece> pieces =
-        q.from == model::From::keywords ? model::pieces_of(log) : model::syslog_pieces_of(log);
+    std::vector<model::Piece> pieces = q.from == model::From::keywords
+                                           ? model::pieces_of(log)
+                                           : model::syslog_pieces_of(log);
     std::vector<model::Piece> kept = model::kept_of(q, pieces);
     std::vector<std::string> lines = model::lines_of(r.output);
     FUZZ_CHECK(lines.size() == kept.size());

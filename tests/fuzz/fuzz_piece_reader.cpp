@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const LinePrefix prefix = kPrefixes[(control >> 3) & 3];
 
     fuzz::ReadOutcome once = fuzz::read_at_once(log, sel, prefix);
-    fuzz::ReadOutcome chunked = fuzz::read_in_chunks(log, fuzz::within(cuts, log.size()), sel, prefix);
+    fuzz::ReadOutcome chunked = fuzz::read_in_chunks(log, fuzz::within(cuts, log.size()), sel,
+                                                     prefix);
     FUZZ_CHECK(chunked.total == once.total);
     FUZZ_CHECK(chunked.shown == once.shown);
     return 0;

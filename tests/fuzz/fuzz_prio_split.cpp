@@ -55,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sel.min_level = q.level;
     sel.prio = q.from == model::From::kernel ? Prio::kernel : Prio::both;
     sel.filter = q.has_filter ? &q.filter : nullptr;
-    fuzz::ReadOutcome got = fuzz::read_in_chunks(
-        log, cuts, sel, syslog ? LinePrefix::syslog : LinePrefix::decoded);
-    std::vector<model::Piece> pieces =
-        syslog ? model::syslog_pieces_of(log) : model::decoded_pieces_of(log);
+    fuzz::ReadOutcome got = fuzz::read_in_chunks(log, cuts, sel,
+                                                 syslog ? LinePrefix::syslog : LinePrefix::decoded);
+    std::vector<model::Piece> pieces = syslog ? model::syslog_pieces_of(log)
+                                              : model::decoded_pieces_of(log);
     FUZZ_CHECK(got.total == pieces.size());
     FUZZ_CHECK(got.shown == model_shown(q, pieces));
     return 0;
