@@ -201,8 +201,7 @@ Atom expected_reply(Model& m, int w, Atom selection, Atom target, Atom property,
     }
     int old = m.find(w, p);
     if (old >= 0) m.transfers.erase(m.transfers.begin() + old);
-    if (m.count(w) >= kMaxTransfersPerRequestor || m.transfers.size() >= kMaxTransfers)
-        return None;
+    if (m.count(w) >= kMaxTransfersPerRequestor || m.transfers.size() >= kMaxTransfers) return None;
     m.transfers.push_back({w, p, target, h->text, 0});
     m.props[key] = {e.incr, 32, "", {long(text.size())}};
     return p;
@@ -266,8 +265,7 @@ void request(Model& m, Input& in) {
     Held* h = held_of(m, selection);
     if (h && h->owner == Owner::stealer) return;  // the other client would be asked
     const Time since = h ? h->since : 0;
-    const Time times[4] = {CurrentTime, since > 1 ? since - 1 : CurrentTime, since,
-                           since + 1000};
+    const Time times[4] = {CurrentTime, since > 1 ? since - 1 : CurrentTime, since, since + 1000};
     const Time time = times[when];
     const Atom expected = expected_reply(m, w, selection, target, property, time);
 
@@ -292,7 +290,8 @@ Contents read_property(int w, Atom p, bool remove) {
     FUZZ_CHECK(after == 0);
     if (c.format == 8) c.bytes.assign(reinterpret_cast<char*>(data), count);
     if (c.format == 32)
-        for (unsigned long i = 0; i < count; ++i) c.longs.push_back(reinterpret_cast<long*>(data)[i]);
+        for (unsigned long i = 0; i < count; ++i)
+            c.longs.push_back(reinterpret_cast<long*>(data)[i]);
     if (data) XFree(data);
     return c;
 }
@@ -354,14 +353,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Input in{data, size};
     for (int ops = 0; in.size > 0 && ops < 64; ++ops) {
         switch (in.next() % 8) {
-            case 0: take_selection(m, in); break;
-            case 1: steal_selection(m, in); break;
-            case 2:
-            case 3:
-            case 4: request(m, in); break;
-            case 5:
-            case 6: read(m, in); break;
-            default: destroy(m, in); break;
+        case 0: take_selection(m, in); break;
+        case 1: steal_selection(m, in); break;
+        case 2:
+        case 3:
+        case 4: request(m, in); break;
+        case 5:
+        case 6: read(m, in); break;
+        default: destroy(m, in); break;
         }
         drain_requestor();
     }
