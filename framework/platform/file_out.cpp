@@ -18,9 +18,8 @@ std::string name_beside(const std::string& path) {
     const std::string::size_type slash = path.find_last_of(kPathSeparators);
     const std::string::size_type base = slash == std::string::npos ? 0 : slash + 1;
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    return path.substr(0, base) + "." + path.substr(base) + "." +
-           std::to_string(bk_process_id()) + "-" + std::to_string(ticks % 1000000007) + "-" +
-           std::to_string(count++) + ".tmp";
+    return path.substr(0, base) + "." + path.substr(base) + "." + std::to_string(bk_process_id()) +
+           "-" + std::to_string(ticks % 1000000007) + "-" + std::to_string(count++) + ".tmp";
 }
 
 void remove_keeping_errno(const std::string& name) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/event_log.h"
+#include "app/log/sources/event_log.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/console.h"
-#include "app/result.h"
+#include "app/console/command.h"
+#include "app/console/result.h"
 #include "tests/fuzz/fuzz_log_model.h"
 #include "tests/fuzz/fuzz_support.h"
 

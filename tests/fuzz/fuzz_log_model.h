@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/result.h"
-#include "app/severity.h"
+#include "app/log/severity.h"
+#include "app/log/text.h"
 
 namespace model {
 

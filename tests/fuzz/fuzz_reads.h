@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/kernel_log.h"
-#include "app/log_file.h"
-#include "app/log_select.h"
+#include "app/log/kernel_log.h"
+#include "app/log/sources/file.h"
+#include "app/log/select.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace fuzz {

@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/gui_selection.h"
-#include "app/gui_selection_incr.h"
-#include "app/gui_state.h"
+#include "app/window/selection.h"
+#include "app/window/selection_incr.h"
+#include "app/window/state.h"
 #include "framework/x_errors.h"
 #include "support/xvfb_server.h"
 #include "tests/fuzz/fuzz_support.h"
