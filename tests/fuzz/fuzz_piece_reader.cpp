@@ -26,11 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (control & 0x80) word = fuzz::take_word(data, size);
     std::vector<size_t> cuts = fuzz::take_cuts(data, size);
     std::string log(reinterpret_cast<const char*>(data), std::min<size_t>(size, 60000));
-    LogSelection sel;
+    LogQuery sel;
     sel.tail = SIZE_MAX;  // as --follow selects: every kept piece of a read
     sel.min_level = control & 7;
     sel.prio = kPrios[(control >> 5) & 3];
-    sel.filter = (control & 0x80) ? &word : nullptr;
+    if (control & 0x80) sel.filter = word;
     const LinePrefix prefix = kPrefixes[(control >> 3) & 3];
 
     fuzz::ReadOutcome once = fuzz::read_at_once(log, sel, prefix);

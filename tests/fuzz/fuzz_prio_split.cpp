@@ -50,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (control & 0x40) cut_every_line(log, offset, cuts);
     const bool syslog = (control & 0x08) != 0;
 
-    LogSelection sel;
+    LogQuery sel;
     sel.tail = SIZE_MAX;
     sel.min_level = q.level;
     sel.prio = q.from == model::From::kernel ? Prio::kernel : Prio::both;
-    sel.filter = q.has_filter ? &q.filter : nullptr;
+    if (q.has_filter) sel.filter = q.filter;
     fuzz::ReadOutcome got = fuzz::read_in_chunks(log, cuts, sel,
                                                  syslog ? LinePrefix::syslog : LinePrefix::decoded);
     std::vector<model::Piece> pieces = syslog ? model::syslog_pieces_of(log)

@@ -12,6 +12,7 @@
 
 #include "app/log/kernel_log.h"
 #include "app/log/sources/file.h"
+#include "app/log/query.h"
 #include "app/log/select.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -38,8 +39,7 @@ inline void add_shown(const KernelLog& log, ReadOutcome& out) {
     out.total += log.total;
 }
 
-inline ReadOutcome read_at_once(const std::string& bytes, const LogSelection& sel,
-                                LinePrefix prefix) {
+inline ReadOutcome read_at_once(const std::string& bytes, const LogQuery& sel, LinePrefix prefix) {
     KernelLog log;
     Selector selector{sel, log};
     selector.prefix = prefix;
@@ -53,7 +53,7 @@ inline ReadOutcome read_at_once(const std::string& bytes, const LogSelection& se
 }
 
 // The selection of one read: what it kept, ranked, into `out`.
-inline void read_once(LogFile& f, const LogSelection& sel, size_t want, ReadOutcome& out) {
+inline void read_once(LogFile& f, const LogQuery& sel, size_t want, ReadOutcome& out) {
     KernelLog log;
     Selector selector{sel, log};
     std::string error;
@@ -73,7 +73,7 @@ inline void read_once(LogFile& f, const LogSelection& sel, size_t want, ReadOutc
 // `cuts` are positions in `bytes` (any order, repeats allowed) where one write and its reads
 // end. The bytes must fit a pipe's buffer (64 KiB) so that no write waits.
 inline ReadOutcome read_in_chunks(const std::string& bytes, std::vector<size_t> cuts,
-                                  const LogSelection& sel, LinePrefix prefix) {
+                                  const LogQuery& sel, LinePrefix prefix) {
     int fds[2];
     FUZZ_CHECK(pipe(fds) == 0);
     LogFile f;
