@@ -4,8 +4,7 @@
 // sequence turned into U+FFFD; the objects are the model's kept pieces, in order, with their
 // levels.
 //
-// Input: control byte (bits 0-2 level, bits 3-4 --prio, bit 5 filter), the filter word when bit
-// 5 is set, then the log, read with --file.
+// Input: the request (model::take_request; its tail is left out), then the log, read with --file.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,10 +17,6 @@
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
-
-const model::From kFroms[4] = {model::From::keywords, model::From::kernel, model::From::both,
-                               model::From::keywords};
-const char* const kPrioWords[3] = {"keywords", "kernel", "both"};
 
 // The length of the well-formed UTF-8 sequence at s[i], from the code point it encodes; 0 when
 // none starts there (a stray byte, a cut-off or overlong form, a surrogate, beyond U+10FFFF).
@@ -71,22 +66,14 @@ void check_object(const std::string& line, const model::Request& q, const model:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quiet_stdio();
-    uint8_t control = fuzz::take_byte(data, size);
-    model::Request q;
-    q.level = control & 7;
-    q.tail = -1;
-    q.from = kFroms[(control >> 3) & 3];
-    q.has_filter = (control & 0x20) != 0;
-    if (q.has_filter) q.filter = fuzz::take_word(data, size);
+    model::Request q = model::take_request(data, size);
+    q.tail = -1;  // every kept line, so that each is checked
     std::string log(reinterpret_cast<const char*>(data), size);
     const std::string path = fuzz::temp_dir() + "/json-log";
     fuzz::write_bytes(path, log.data(), log.size());
 
-    std::vector<std::string> args = {"--json",        "-n",     "-1", "--level",
-                                     levels[q.level], "--file", path};
-    if (q.has_filter) args.insert(args.end(), {"--filter", q.filter});
-    if (q.from != model::From::keywords)
-        args.insert(args.end(), {"--prio", kPrioWords[int(q.from)]});
+    std::vector<std::string> args = model::arguments_of(q);
+    args.insert(args.end(), {"--json", "--file", path});
     Result r = logic_run(args);
     FUZZ_CHECK(r.rc == 0);
     std::vector<model::Piece> pieces = q.from == model::From::keywords

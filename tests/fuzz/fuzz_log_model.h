@@ -14,6 +14,7 @@
 
 #include "app/log/severity.h"
 #include "app/log/text.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace model {
 
@@ -131,6 +132,30 @@ struct Request {
     std::string filter;
     From from = From::keywords;
 };
+
+const char* const kPrioWords[3] = {"keywords", "kernel", "both"};
+
+// A request from the front of a fuzz input: a control byte (bits 0-2 level, bits 3-5 one of
+// eight tails, bit 6 filter), a --prio byte, then the filter word when bit 6 is set.
+inline Request take_request(const uint8_t*& data, size_t& size) {
+    static const int tails[8] = {-1, 0, 1, 2, 3, 5, 20, 1000};
+    const uint8_t control = fuzz::take_byte(data, size);
+    Request q;
+    q.level = control & 7;
+    q.tail = tails[(control >> 3) & 7];
+    q.has_filter = (control & 0x40) != 0;
+    q.from = From(fuzz::take_byte(data, size) % 3);
+    if (q.has_filter) q.filter = fuzz::take_word(data, size);
+    return q;
+}
+
+// The command's arguments for the request, as the console reads them.
+inline std::vector<std::string> arguments_of(const Request& q) {
+    std::vector<std::string> args = {"-n",     std::to_string(q.tail), "--level", levels[q.level],
+                                     "--prio", kPrioWords[int(q.from)]};
+    if (q.has_filter) args.insert(args.end(), {"--filter", q.filter});
+    return args;
+}
 
 inline bool passes(const Request& q, const Piece& p) {
     if (deciding_rank(q.from, p) > q.level) return false;
