@@ -170,7 +170,7 @@ long window_pid(Display* dpy, Window w) {
     unsigned char* data = nullptr;
     XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
                        &type, &format, &n, &after, &data);
-    long pid = n == 1 && format == 32 ? *reinterpret_cast<long*>(data) : -1;
+    long pid = data && n == 1 && format == 32 ? *reinterpret_cast<long*>(data) : -1;
     if (data) XFree(data);
     return pid;
 }
