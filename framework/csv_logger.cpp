@@ -2,6 +2,7 @@
 
 #include "framework/control_escape.h"
 #include "framework/platform.h"
+#include "framework/platform_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -65,9 +66,11 @@ bool BkCsvLogger::open(const std::string& path, const std::string& app_name,
               "'; refusing to append/truncate";
         return false;
     }
-    fp = std::fopen(path.c_str(), "a");
+    fp = bk_open_append(path);
     if (!fp) {
-        err = "cannot open logging file " + path + ": " + std::strerror(errno);
+        err = "cannot open logging file " + path + ": " +
+              (bk_is_dangling_link(path) ? "a symbolic link to a missing file, not followed"
+                                         : std::strerror(errno));
         return false;
     }
     if (!existing.has_line) {

@@ -1,6 +1,7 @@
 #include "framework/png_writer.h"
 
 #include "framework/platform.h"
+#include "framework/platform_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -108,23 +109,22 @@ Bytes ihdr_data(int width, int height) {
 bool bk_write_png_rgb(const std::string& path, int width, int height,
                       const std::vector<uint8_t>& rgb, std::string& err) {
     bk_make_parent_dirs(path);
-    PngSink sink;
-    sink.fp = std::fopen(path.c_str(), "wb");
-    if (!sink.fp) {
+    BkFileOut out;
+    if (!bk_file_out_open(path, out)) {
         err = "cannot write screenshot " + path;
         return false;
     }
-    const bool regular = bk_is_regular_file(sink.fp);
+    PngSink sink;
+    sink.fp = out.fp;
     const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     sink.put(signature, sizeof signature);
     put_chunk(sink, "IHDR", ihdr_data(width, height));
     put_chunk(sink, "IDAT", zlib_stored(filtered_rows(width, height, rgb)));
     put_chunk(sink, "IEND", Bytes());
-    errno = 0;
-    if (std::fclose(sink.fp) != 0 && !sink.error) sink.error = errno ? errno : EIO;
+    // A truncated image is worse than none: the new file goes, and what the path held stays.
+    if (sink.error) bk_file_out_discard(out);
+    else if (!bk_file_out_commit(out, path)) sink.error = errno ? errno : EIO;
     if (!sink.error) return true;
-    // A truncated image is worse than none; a device such as /dev/full is not ours to remove.
-    if (regular) std::remove(path.c_str());
     err = "cannot write screenshot " + path + ": " + std::strerror(sink.error);
     return false;
 }

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The long fuzz run: every libFuzzer target of tests/fuzz (or the ones named) for SECONDS each
-# (default 600), as many at once as there are cores. The corpus grows in build/fuzz/corpus/<target>
-# and is kept between runs; crashes land in build/fuzz/artifacts/. With --merge, the inputs that
-# add coverage are copied into the committed seed corpus tests/fuzz/corpus/<target> afterwards.
+# (default 600), as many at once as there are cores (or --jobs N). The corpus grows in
+# build/fuzz/corpus/<target> and is kept between runs; crashes land in build/fuzz/artifacts/. Each
+# target ends with a line of its runs, coverage (edges and features) and corpus size. With
+# --merge, the inputs that add coverage are copied into the committed seed corpus
+# tests/fuzz/corpus/<target> afterwards.
 #
-#   scripts/fuzz-long.sh [--merge] [SECONDS] [TARGET...]   e.g. scripts/fuzz-long.sh 3600 png
+#   scripts/fuzz-long.sh [--merge] [--jobs N] [SECONDS] [TARGET...]
+#   e.g. scripts/fuzz-long.sh --jobs 3 900 png json_lines
 #
 # A crash input belongs in the seed corpus once its cause is fixed: the corpus is replayed by the
 # fuzz_replay_* tests of every build, so it stays a regression test.
@@ -16,6 +19,10 @@ merge=0
 if [ "${1:-}" = "--merge" ]; then
     merge=1
     shift
+fi
+if [ "${1:-}" = "--jobs" ] && [[ ${2:-} =~ ^[1-9][0-9]*$ ]]; then
+    jobs=$2
+    shift 2
 fi
 seconds=600
 if [[ ${1:-} =~ ^[0-9]+$ ]]; then
@@ -45,7 +52,7 @@ run_one() {
     if "build/fuzz/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=8192 -timeout=20 \
         -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/$t-" \
         "$corpus" "tests/fuzz/corpus/$t" >"build/fuzz/$t.log" 2>&1; then
-        echo "fuzz_$t: $(sed -n 's/^stat::number_of_executed_units: *//p' "build/fuzz/$t.log") runs"
+        echo "fuzz_$t: $(fuzz_summary "build/fuzz/$t.log")"
     else
         tail -40 "build/fuzz/$t.log"
         echo "fuzz_$t FAILED: log build/fuzz/$t.log, input in build/fuzz/artifacts/" >&2

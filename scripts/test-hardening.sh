@@ -156,7 +156,7 @@ fuzz_one() {  # target; fuzz_leaks is set by run_fuzz
         echo "fuzz_$t FAILED; its input is in build/fuzz/artifacts/" >&2
         return 1
     fi
-    echo "fuzz_$t: $(sed -n 's/^stat::number_of_executed_units: *//p' "$log") runs"
+    echo "fuzz_$t: $(fuzz_summary "$log")"
 }
 
 run_fuzz() {

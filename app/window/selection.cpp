@@ -1,5 +1,6 @@
 #include "app/window/selection.h"
 
+#include <memory>
 #include <string>
 
 #include "app/window/selection_incr.h"
@@ -25,8 +26,8 @@ const Atoms& atoms() {
 
 // What this window serves for one selection.
 struct Held {
-    std::string text;
-    Time since = 0;  // the time ownership was taken with
+    SharedText text;  // null while nothing is held
+    Time since = 0;   // the time ownership was taken with
     bool owned = false;
 };
 
@@ -41,7 +42,7 @@ bool own(Atom selection, const std::string& text, Time time) {
     Held& h = *held_of(selection);
     XSetSelectionOwner(g_display, selection, g_window, time);
     h.owned = XGetSelectionOwner(g_display, selection) == g_window;
-    h.text = h.owned ? text : std::string();
+    h.text = h.owned ? std::make_shared<const std::string>(text) : nullptr;
     h.since = time;
     return h.owned;
 }
@@ -49,14 +50,15 @@ bool own(Atom selection, const std::string& text, Time time) {
 // The held text a request may have: ours, and not asked for a time before we took it.
 const Held* held_for(const XSelectionRequestEvent& req) {
     const Held* h = held_of(req.selection);
-    if (!h || !h->owned || req.owner != g_window) return nullptr;
+    if (!h || !h->owned || !h->text || req.owner != g_window) return nullptr;
     if (req.time != CurrentTime && req.time < h->since) return nullptr;
     return h;
 }
 
 // Writes the target list or the text into the requestor's property, a text larger than one
 // property in pieces; false for a target that this owner does not convert.
-bool convert(const XSelectionRequestEvent& req, Atom property, const std::string& text) {
+bool convert(const XSelectionRequestEvent& req, Atom property, const SharedText& held) {
+    const std::string& text = *held;
     const Atoms& a = atoms();
     if (req.target == a.targets) {
         Atom list[3] = {a.targets, a.utf8_string, a.string};
@@ -67,7 +69,7 @@ bool convert(const XSelectionRequestEvent& req, Atom property, const std::string
     // The view holds only tab, line feed and 0x20 to 0x7E, the same bytes in UTF-8 and Latin-1.
     if (req.target != a.utf8_string && req.target != a.string) return false;
     if (text.size() > max_selection_piece())
-        return start_incr_transfer(req, property, req.target, text);
+        return start_incr_transfer(req, property, req.target, held);
     XChangeProperty(g_display, req.requestor, property, req.target, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
     return true;
@@ -100,7 +102,7 @@ bool give_up(const XSelectionClearEvent& ev) {
     if (!h || ev.window != g_window) return false;
     if (XGetSelectionOwner(g_display, ev.selection) == g_window) return false;
     h->owned = false;
-    h->text.clear();
+    h->text = nullptr;
     if (ev.selection != atoms().primary || !g_view->has_selection()) return false;
     g_view->anchor = g_view->cursor;  // only one highlighted selection on the screen
     return true;
@@ -112,7 +114,7 @@ void offer_view_selection(Time time) {
     if (!g_view->has_selection()) return;
     std::string text = g_view->selected_text();
     const Held& h = *held_of(atoms().primary);
-    if (h.owned && h.text == text) return;
+    if (h.owned && h.text && *h.text == text) return;
     own(atoms().primary, text, time);
 }
 

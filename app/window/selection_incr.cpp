@@ -17,7 +17,7 @@ constexpr long kRequestorMask = PropertyChangeMask | StructureNotifyMask;
 struct Transfer {
     Window requestor;
     Atom property, type;
-    std::string text;  // a copy: the selection may change while the transfer runs
+    SharedText text;  // kept alive here: the selection may change while the transfer runs
     size_t sent = 0;
     Clock::time_point last;
 };
@@ -60,8 +60,8 @@ bool write(const Transfer& t, Atom type, int format, const void* data, size_t co
 
 // The next piece after the requestor deleted the property; false once the transfer is over.
 bool send_next(Transfer& t) {
-    size_t n = std::min(max_selection_piece(), t.text.size() - t.sent);
-    if (!write(t, t.type, 8, t.text.data() + t.sent, n)) return false;
+    size_t n = std::min(max_selection_piece(), t.text->size() - t.sent);
+    if (!write(t, t.type, 8, t.text->data() + t.sent, n)) return false;
     t.sent += n;
     t.last = Clock::now();
     return n > 0;
@@ -75,6 +75,16 @@ void drop_idle() {
     }
 }
 
+size_t count_for(Window w) {
+    size_t n = 0;
+    for (const Transfer& t : transfers()) n += t.requestor == w;
+    return n;
+}
+
+bool room_for(Window w) {
+    return transfers().size() < kMaxTransfers && count_for(w) < kMaxTransfersPerRequestor;
+}
+
 int find(Window w, Atom property) {
     for (size_t i = 0; i < transfers().size(); ++i)
         if (transfers()[i].requestor == w && transfers()[i].property == property) return int(i);
@@ -86,16 +96,17 @@ int find(Window w, Atom property) {
 size_t max_selection_piece() { return bk_max_property_bytes(g_display); }
 
 bool start_incr_transfer(const XSelectionRequestEvent& req, Atom property, Atom type,
-                         const std::string& text) {
+                         const SharedText& text) {
     drop_idle();
     if (req.requestor == g_window) return false;  // our own event mask must stay as it is
     int old = find(req.requestor, property);
     if (old >= 0) drop(size_t(old), false);
+    if (!room_for(req.requestor)) return false;
     bk_watch_window(req.requestor);
     transfers().push_back({req.requestor, property, type, text, 0, Clock::now()});
     // Selected before the INCR property is written, so that no deletion can be missed.
     XSelectInput(g_display, req.requestor, kRequestorMask);
-    long size = long(text.size());
+    long size = long(text->size());
     if (write(transfers().back(), XInternAtom(g_display, "INCR", False), 32, &size, 1)) return true;
     drop(transfers().size() - 1, true);
     return false;

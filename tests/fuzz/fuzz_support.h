@@ -122,6 +122,20 @@ inline uint8_t take_byte(const uint8_t*& data, size_t& size) {
     return *data++;
 }
 
+// Takes a word of at most 7 bytes (its length from one byte) as an argument can carry it: no NUL,
+// and no leading "-" that would make it an option.
+inline std::string take_word(const uint8_t*& data, size_t& size) {
+    size_t n = take_byte(data, size) % 8;
+    if (n > size) n = size;
+    std::string word(reinterpret_cast<const char*>(data), n);
+    data += n;
+    size -= n;
+    for (char& c : word)
+        if (c == '\0') c = 'x';
+    if (!word.empty() && word[0] == '-') word[0] = 'x';
+    return word;
+}
+
 }  // namespace fuzz
 
 [[noreturn]] inline void fuzz_check_failed(const char* what, const char* file, int line) {

@@ -124,6 +124,32 @@ TEST(CsvLogger, UnopenablePathGivesTheSystemReason) {
     EXPECT_TRUE(logger.closed());
 }
 
+// A missing log is created as a new file only: a dangling symbolic link at the path (as another
+// user may leave one in a shared folder) is refused and its target not created. A link to an
+// existing log is opened as any existing log is.
+TEST(CsvLogger, SymbolicLinksAtThePath) {
+    TempDir dir;
+    const std::string dangling = dir / "dangling.csv", missing = dir / "missing";
+    ASSERT_EQ(symlink(missing.c_str(), dangling.c_str()), 0);
+    BkCsvLogger refused;
+    std::string err;
+    EXPECT_FALSE(refused.open(dangling, "ringscan", kFields, err));
+    EXPECT_EQ(err, "cannot open logging file " + dangling +
+                       ": a symbolic link to a missing file, not followed");
+    EXPECT_FALSE(file_exists(missing));
+
+    const std::string real = dir / "real.csv", linked = dir / "linked.csv";
+    write_file_bytes(real, kHeader + "\n");
+    ASSERT_EQ(symlink(real.c_str(), linked.c_str()), 0);
+    {
+        BkCsvLogger logger;
+        ASSERT_TRUE(logger.open(linked, "ringscan", kFields, err)) << err;
+        logger.log({"1", "2"}, "sample");
+    }
+    EXPECT_EQ(without_timestamps(read_file_bytes(real)),
+              kHeader + "\nTS,ringscan,sample,1,2\nTS,ringscan,shutdown,,\n");
+}
+
 // Relative paths: no "/" creates nothing, "./sub/x.csv" creates only sub.
 TEST(CsvLogger, RelativePathsCreateOnlyNamedDirectories) {
     TempDir dir;

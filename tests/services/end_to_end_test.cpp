@@ -5,6 +5,9 @@
 #include "tests/services/temp_dir.h"
 #include "tests/support/png_read.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <set>
 #include <thread>
@@ -174,6 +177,40 @@ TEST_F(EndToEnd, LogWithAnotherHeaderIsRefusedAndLeftUnchanged) {
                                   "uptime_seconds', expected '" +
                                   kHeader + "'; refusing to append/truncate\n");
     EXPECT_EQ(read_file_bytes(log), before);
+    EXPECT_FALSE(file_exists(dir / "no.png"));
+}
+
+// Another user's symbolic link in a sticky world-writable folder, pointing at a file that is not
+// theirs: the screenshot replaces the link and leaves that file as it was.
+TEST_F(EndToEnd, ScreenshotReplacesASymbolicLinkAndLeavesItsTarget) {
+    const std::string shared = dir / "shared", target = dir / "system.conf";
+    ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    write_file_bytes(target, "setting=1\n");
+    const std::string shot = shared + "/shot.png";
+    ASSERT_EQ(symlink(target.c_str(), shot.c_str()), 0);
+    ASSERT_TRUE(ringscan.start({"--screenshot", shot}));
+    EXPECT_EQ(ringscan.wait(), 0);
+    EXPECT_EQ(ringscan.err(), "screenshot written to " + shot + "\n");
+    EXPECT_EQ(read_file_bytes(target), "setting=1\n");
+    struct stat st;
+    ASSERT_EQ(lstat(shot.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    PngPixels png;
+    std::string err;
+    EXPECT_TRUE(png_read_rgb(shot, png, err)) << err;
+}
+
+// A dangling symbolic link where the log is to be created is refused: nothing is created at its
+// target, and the run ends with status 2 before any window.
+TEST_F(EndToEnd, LoggingRefusesADanglingSymbolicLink) {
+    const std::string log = dir / "log.csv", target = dir / "elsewhere.csv";
+    ASSERT_EQ(symlink(target.c_str(), log.c_str()), 0);
+    ASSERT_TRUE(ringscan.start({"--logging", log, "--screenshot", dir / "no.png"}));
+    EXPECT_EQ(ringscan.wait(), 2);
+    EXPECT_EQ(ringscan.err(), "error: cannot open logging file " + log +
+                                  ": a symbolic link to a missing file, not followed\n");
+    EXPECT_FALSE(file_exists(target));
     EXPECT_FALSE(file_exists(dir / "no.png"));
 }
 

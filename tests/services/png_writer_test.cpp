@@ -10,9 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -133,6 +139,59 @@ TEST(PngWriter, UnopenablePathNamesThePath) {
     EXPECT_EQ(err, "cannot write screenshot " + path);
 }
 
+// The names in a folder, so that a test sees that no temporary file was left behind.
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A symbolic link at the path (as another user may leave one in a shared folder) is replaced by
+// the image; what it points at is neither written nor created.
+TEST(PngWriter, ASymbolicLinkAtThePathIsReplacedNotFollowed) {
+    const struct {
+        const char* name;
+        bool target_exists;
+    } cases[] = {{"link to a file", true}, {"dangling link", false}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string target = dir / "target", link = dir / "shot.png";
+        if (c.target_exists) write_file_bytes(target, "system file\n");
+        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0) << c.name;
+        std::string err;
+        ASSERT_TRUE(bk_write_png_rgb(link, 2, 1, {1, 2, 3, 4, 5, 6}, err)) << c.name << ": " << err;
+        struct stat st;
+        ASSERT_EQ(lstat(link.c_str(), &st), 0) << c.name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
+        expect_decodes_to(link, 2, 1, {1, 2, 3, 4, 5, 6});
+        EXPECT_EQ(file_exists(target), c.target_exists) << c.name;
+        if (c.target_exists) {
+            EXPECT_EQ(read_file_bytes(target), "system file\n") << c.name;
+        }
+        std::vector<std::string> expected = {"shot.png"};
+        if (c.target_exists) expected.push_back("target");
+        EXPECT_EQ(names_in(dir.path), expected) << c.name;
+    }
+}
+
+// The new image takes the old one's place in one step: a reader that opened the old file reads
+// it whole, never a truncated or half-written image.
+TEST(PngWriter, AReaderOfTheOldFileKeepsItWhole) {
+    TempDir dir;
+    const std::string path = dir / "shot.png";
+    std::string err;
+    ASSERT_TRUE(bk_write_png_rgb(path, 50, 40, pattern(50, 40, 1), err)) << err;
+    const std::string old_bytes = read_file_bytes(path);
+    std::ifstream reader(path, std::ios::binary);
+    ASSERT_TRUE(bk_write_png_rgb(path, 60, 30, pattern(60, 30, 2), err)) << err;
+    std::string seen((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(seen == old_bytes) << seen.size() << " of " << old_bytes.size() << " bytes";
+    expect_decodes_to(path, 60, 30, pattern(60, 30, 2));
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"shot.png"});
+}
+
 // A full device accepts the open but not the bytes: the failure is reported, the device stays.
 TEST(PngWriter, FullDeviceFailsAndIsLeftInPlace) {
     std::string err;
@@ -164,6 +223,7 @@ TEST(PngWriter, ShortWriteRemovesThePartialFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10: reported success, 11: other message, 12: file kept";
     EXPECT_FALSE(file_exists(path));
+    EXPECT_TRUE(names_in(dir.path).empty());
 }
 
 }  // namespace

@@ -59,6 +59,33 @@ TEST(Win32AppService, LoggingWithScreenshotWritesFourZeroSamplesAndTheShutdownRo
     EXPECT_EQ(GetFileAttributesW(shot.c_str()) == INVALID_FILE_ATTRIBUTES, false);
 }
 
+// The names in a folder, "." and ".." left out.
+std::vector<std::wstring> names_in(const std::wstring& dir) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::wstring n = found.cFileName;
+        if (n != L"." && n != L"..") names.push_back(n);
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    return names;
+}
+
+// The image goes into a new file beside the path, which then replaces the old one there.
+TEST(Win32AppService, ScreenshotReplacesAnExistingFileAndLeavesNoOtherFile) {
+    TempDir dir(L"shot");
+    const std::wstring shot = dir.file(L"s.png");
+    std::ofstream(narrow(shot), std::ios::binary) << "an old file";
+    Finished f = run({L"--screenshot", shot});
+    ASSERT_EQ(f.status, 0) << f.err;
+    std::ifstream in(narrow(shot), std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::wstring>{L"s.png"});
+}
+
 // The runtime raises SIGINT for a Ctrl+C event on the console the child shares with this test.
 // With an hour between samples, only the self-pipe can end the wait.
 TEST(Win32AppService, CtrlCEndsAnHourLongWaitWithTheShutdownRow) {

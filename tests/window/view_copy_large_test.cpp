@@ -1,7 +1,8 @@
 // A selection larger than one X request: after Ctrl+A and Ctrl+C in a view holding over a megabyte,
 // xclip reads the whole text from CLIPBOARD and PRIMARY; a requestor sees the ICCCM's INCR answer
 // and the text in pieces no larger than one request, ending with an empty one; and a requestor
-// that stops reading, goes away or is killed mid-transfer leaves the window answering.
+// that stops reading, goes away or is killed mid-transfer leaves the window answering; a flood of
+// requests nobody reads is refused past the limits of open transfers, in bounded memory.
 #include "gui_window.h"
 #include "selection_client.h"
 
@@ -11,10 +12,13 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <X11/Xatom.h>
 
 #include "app/window/headless_actions.h"
 
@@ -148,6 +152,29 @@ bool kill_xclip_mid_transfer(Display* dpy) {
     return waitpid(pid, &status, 0) == pid && written && WIFSIGNALED(status);
 }
 
+// The resident memory of process `pid` in kB, from /proc/PID/status; -1 when unknown.
+long resident_kb(long pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    long kb = -1;
+    while (status >> key)
+        if (key == "VmRSS:" && status >> kb) return kb;
+    return -1;
+}
+
+// The process id a window gives itself in _NET_WM_PID; -1 when it gives none.
+long window_pid(Display* dpy, Window w) {
+    Atom type;
+    int format;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                       &type, &format, &n, &after, &data);
+    long pid = data && n == 1 && format == 32 ? *reinterpret_cast<long*>(data) : -1;
+    if (data) XFree(data);
+    return pid;
+}
+
 class ViewCopyLarge : public GuiWindow {
 protected:
     std::string all;  // the view's text, as the console command prints it
@@ -181,12 +208,14 @@ protected:
         if (me) XDestroyWindow(dpy, me);
         GuiWindow::TearDown();
     }
-    // Asks for CLIPBOARD as UTF8_STRING into `w`; true when the answer is INCR with the size.
-    bool starts_incr(Window w) {
-        Reply r = convert(dpy, w, clipboard, "UTF8_STRING", prop, CurrentTime);
-        return r.property == prop && r.type == XInternAtom(dpy, "INCR", False) && r.format == 32 &&
-               r.atoms == std::vector<Atom>{Atom(all.size())};
+    // Asks for CLIPBOARD as UTF8_STRING into `w`'s `property`; true when the answer is INCR with
+    // the size.
+    bool starts_incr(Window w, Atom property) {
+        Reply r = convert(dpy, w, clipboard, "UTF8_STRING", property, CurrentTime);
+        return r.property == property && r.type == XInternAtom(dpy, "INCR", False) &&
+               r.format == 32 && r.atoms == std::vector<Atom>{Atom(all.size())};
     }
+    bool starts_incr(Window w) { return starts_incr(w, prop); }
 };
 
 TEST_F(ViewCopyLarge, XclipReadsTheWholeTextFromClipboardAndPrimary) {
@@ -250,6 +279,44 @@ TEST_F(ViewCopyLarge, AnXclipKilledMidTransferLeavesTheWindowAnswering) {
     support::ProcessResult r = xclip("clipboard");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out == all) << r.out.size() << " of " << all.size() << " bytes";
+    EXPECT_EQ(s.close().status, 0) << s.wait_end().err;
+}
+
+// 200 conversions to different properties, none read: the first 8 of one requestor window start,
+// its next ones are refused, and over more windows no more than 32 run in all; the text is held
+// once, so the window's memory stays near where it was. When a requestor goes away, its
+// transfers end and new requests start again.
+TEST_F(ViewCopyLarge, AFloodOfUnreadRequestsIsCappedAndHeldInBoundedMemory) {
+    Session s(dpy, {}, dmesg_dir());
+    ASSERT_NO_FATAL_FAILURE(show_and_copy_all(s));
+    const long pid = window_pid(dpy, s.window());
+    ASSERT_GT(pid, 0);
+    const long before_kb = resident_kb(pid);
+    ASSERT_GT(before_kb, 0);
+    std::vector<Window> windows = {me};
+    for (int i = 1; i < 10; ++i) windows.push_back(support::make_window(dpy, 900, 900, 10, 10));
+    std::vector<bool> started;
+    for (int i = 0; i < 200; ++i) {
+        // 20 for the first window, then the other nine in turn.
+        Window w = i < 20 ? windows[0] : windows[1 + (i - 20) % 9];
+        Atom property = XInternAtom(dpy, ("RINGSCAN_FLOOD_" + std::to_string(i)).c_str(), False);
+        started.push_back(starts_incr(w, property));
+    }
+    const long after_kb = resident_kb(pid);
+    for (int i = 0; i < 200; ++i) {
+        // The first window's first 8; then 24 more until 32 are open; none after.
+        bool expected = i < 8 || (i >= 20 && i < 44);
+        EXPECT_EQ(started[size_t(i)], expected) << "request " << i;
+    }
+    // 200 copies of the text would be over 200 MB; one copy with its pieces is a few.
+    EXPECT_LT(after_kb - before_kb, 64 * 1024) << before_kb << " kB before, " << after_kb;
+    XDestroyWindow(dpy, windows[1]);
+    XSync(dpy, False);
+    Window fresh = support::make_window(dpy, 920, 900, 10, 10);
+    XSelectInput(dpy, fresh, PropertyChangeMask);
+    EXPECT_TRUE(wait_until([&] { return starts_incr(fresh); }));
+    XDestroyWindow(dpy, fresh);
+    for (size_t i = 2; i < windows.size(); ++i) XDestroyWindow(dpy, windows[i]);
     EXPECT_EQ(s.close().status, 0) << s.wait_end().err;
 }
 
