@@ -10,25 +10,21 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "console"))
+from measure import peak_rss  # noqa: E402
+
 RUNS = 7
 RSS_LIMIT = 32 * 1024 * 1024
 
 
 def run(cmd, env, out=subprocess.DEVNULL):
+    """Wall time in seconds and standard output (when `out` is a pipe) of one run."""
     start = time.perf_counter()
     p = subprocess.run(cmd, env=env, stdout=out, stderr=subprocess.PIPE)
     elapsed = time.perf_counter() - start
     if p.returncode != 0:
         sys.exit("benchmark command failed (%d): %s\n%s" % (p.returncode, cmd, p.stderr.decode()))
     return elapsed, p.stdout
-
-
-def peak_rss(launcher, cmd, env):
-    p = subprocess.run([launcher] + cmd, env=env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.PIPE)
-    if p.returncode != 0:
-        sys.exit("benchmark command failed (%d): %s" % (p.returncode, cmd))
-    return int(p.stderr.decode().split()[-1])
 
 
 def same_messages(binary, d, env):
