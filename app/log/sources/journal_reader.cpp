@@ -139,10 +139,12 @@ long resident_file_bytes() {
     return file * sysconf(_SC_PAGESIZE);
 }
 
+// Whether a line of /proc/self/maps is a shared mapping of a journal file, past its start.
 bool journal_mapping(const char* line) {
     const char* flags = std::strchr(line, ' ');
     const char* path = std::strchr(line, '/');
-    if (!flags || !path || flags[4] != 's') return false;
+    if (!flags || !path || flags[4] != 's' || std::strtoul(flags + 6, nullptr, 16) == 0)
+        return false;
     std::string p(path, std::strcspn(path, "\n"));
     return ends_with(p, ".journal") || ends_with(p, ".journal~");
 }
@@ -151,7 +153,8 @@ bool journal_mapping(const char* line) {
 // pages read count as this process's own although they are the page cache's: a whole boot read
 // would hold the size of the files. Once those pages pass kMappedMax, the pages of the
 // shared read-only mappings of journal files are dropped from this process; the next access maps
-// them again from the page cache, with the same bytes.
+// them again from the page cache, with the same bytes. The window at a file's start (its header
+// and hash tables, used at every step) is kept.
 void let_go_of_read_pages() {
     std::FILE* maps = std::fopen("/proc/self/maps", "r");
     if (!maps) return;
