@@ -188,7 +188,9 @@ JournalPtr journal_open(const std::string* dir, std::vector<std::string>& warnin
     else
         for (const char* d : kSystemDirs) scan_folder(d, true, scan);
     warnings.insert(warnings.end(), scan.warnings.begin(), scan.warnings.end());
-    if (scan.good.empty() && scan.refused) {
+    // The system's kernel lines are in its system journal: the user's own journal files, which
+    // the user may read, hold none of them.
+    if (scan.refused && (scan.good.empty() || !dir)) {
         error = read_error(scan.refused);
         return nullptr;
     }
