@@ -23,6 +23,10 @@ bool bk_is_terminal(std::FILE* fp);
 // Converts a calendar time to UTC fields; false when the time cannot be represented.
 bool bk_utc_time(std::time_t t, std::tm& out);
 
+// Converts a calendar time to local time fields and the local offset from UTC in seconds (east
+// positive); false when the time cannot be represented.
+bool bk_local_time(std::time_t t, std::tm& out, long& utc_offset);
+
 // Makes an anonymous pipe (binary, 4096-byte buffer where a size is taken): fds[0] reads,
 // fds[1] writes, never blocking where the system allows it. False, with fds untouched, when the
 // system refuses.

@@ -5,11 +5,12 @@
 set -euo pipefail
 
 # librsvg2-bin (rsvg-convert) and icoutils (icotool) make the window icon from data/ringscan.svg.
-want_build=(cmake make g++ pkg-config libx11-dev nlohmann-json3-dev librsvg2-bin icoutils)
+want_build=(cmake make g++ pkg-config libx11-dev nlohmann-json3-dev librsvg2-bin icoutils
+            libsystemd-dev)
 want_test=(libgtest-dev libgmock-dev libpng-dev zlib1g-dev xvfb xfonts-base xdotool x11-utils x11-apps
            g++-mingw-w64-x86-64 wine wine64 clang libclang-rt-14-dev llvm clang-tidy cppcheck
            groff desktop-file-utils dpkg-dev file python3 zip unzip xclip openbox wmctrl lintian
-           clang-format)
+           clang-format systemd-journal-remote)
 
 case "${1:-build}" in
   build) want=("${want_build[@]}") ;;

@@ -6,6 +6,7 @@
 #include "app/console/options.h"
 #include "app/log/follow/follow.h"
 #include "app/log/kernel_log.h"
+#include "app/log/output/boot_table.h"
 #include "app/log/output/mode.h"
 #include "app/log/output/shown_line.h"
 #include "framework/option_words.h"
@@ -25,6 +26,7 @@ struct AppOptions {
     bool colour_given = false;
     ColourWhen colour = ColourWhen::always;
     bool json = false;
+    bool list_boots = false;
 };
 
 bool fail(Result& r, const std::string& line) {
@@ -117,6 +119,8 @@ void take_flag(const std::string& option, AppOptions& app) {
     if (option == "--selftest") app.selftest = true;
     else if (option == "--json") app.json = true;
     else if (option == "--follow") app.follow = true;
+    else if (option == "--journal") app.query.journal = true;
+    else if (option == "--list-boots") app.list_boots = true;
 }
 
 // An option of the table that takes a value, with its value; false, with the error in `r`, for
@@ -136,6 +140,12 @@ bool take_value(const std::string& option, const std::string& value, AppOptions&
         q.file = value;
     } else if (option == "--prio") {
         if (!prio_of(value, q.prio)) return fail(r, "ringscan: unknown prio source " + value);
+    } else if (option == "--boot") {
+        q.boot = value;
+        q.journal = true;
+    } else if (option == "--journal-dir") {
+        q.journal_dir = value;
+        q.journal = true;
     } else {
         q.tail = size_t(std::atoi(value.c_str()));  // a negative count shows every kept line
     }
@@ -197,7 +207,7 @@ void run_selection(const AppOptions& app, FollowPlan* follow, Result& r) {
     if (!read_selection(query, log, follow, r)) return;
     const OutputMode& mode = query.mode;
     if (log.total == 0 && !query.file) {
-        say(mode, no_log_message(), r);
+        say(mode, query.journal ? "ringscan: no kernel lines in the journal" : no_log_message(), r);
         if (app.selftest) say(mode, "selftest: ok (no log, graceful message)", r);
         return;
     }
@@ -211,6 +221,31 @@ void run_selection(const AppOptions& app, FollowPlan* follow, Result& r) {
     r.ranks.reserve(r.ranks.size() + log.shown.size());
     for (const LogLine& line : log.shown) r.ranks.push_back(line.rank);
     if (app.selftest) say(mode, fmt("selftest: ok (%zu kernel lines read)", log.total), r);
+}
+
+// --list-boots: the journal's boots with their counts, as a table or as JSON Lines.
+void run_list_boots(const AppOptions& app, Result& r) {
+    std::vector<BootRow> rows;
+    std::string error;
+    if (!journal_boot_rows(app.query, rows, r.errors, error)) {
+        fail(r, error);
+        return;
+    }
+    std::string text;
+    if (app.json) append_boot_json(rows, text);
+    else append_boot_table(rows, text);
+    add_plain(text, r);
+}
+
+// Options that ask for two things at once; false with the error in `r`.
+bool options_agree(const AppOptions& app, Result& r) {
+    if (app.follow && app.selftest)
+        return fail(r, "ringscan: --follow cannot be combined with --selftest");
+    if (app.query.file && (app.query.journal || app.list_boots))
+        return fail(r, "ringscan: --file cannot be combined with the journal's options");
+    if (app.follow && app.list_boots)
+        return fail(r, "ringscan: --follow cannot be combined with --list-boots");
+    return true;
 }
 
 }  // namespace
@@ -230,10 +265,8 @@ Result logic_run(const std::vector<std::string>& in, FollowPlan* follow) {
                                "off", common.interval));
     AppOptions app;
     if (!parse_app_options(args, app, r)) return r;
-    if (app.follow && app.selftest) {
-        fail(r, "ringscan: --follow cannot be combined with --selftest");
-        return r;
-    }
-    run_selection(app, app.follow ? follow : nullptr, r);
+    if (!options_agree(app, r)) return r;
+    if (app.list_boots) run_list_boots(app, r);
+    else run_selection(app, app.follow ? follow : nullptr, r);
     return r;
 }

@@ -19,8 +19,13 @@ struct LogQuery {
     // From where: --file's PATH ("-" for standard input), or none for the kernel log, whose
     // sources are tried in turn (sources/sources.h).
     std::optional<std::string> file;
+    // The systemd journal: read alone (--journal, implied by the two below), from the files of
+    // `journal_dir` instead of the system's, its boot `boot` ("0", "-1", "1", an ID) instead of
+    // the running one.
+    bool journal = false;
+    std::optional<std::string> journal_dir;
+    std::optional<std::string> boot;
     // Written how.
     OutputMode mode;
-    // Later parts of a query go here: a time window, lists of patterns, a journal's boot and
-    // folder.
+    // Later parts of a query go here: a time window, lists of patterns.
 };

@@ -56,13 +56,18 @@ TEST(ConsoleCli, SelectionOverTheFixture) {
 
 std::string console_usage() {
     return "ringscan - tail the kernel log with severity colors and a filter\n"
-           "Usage: ringscan [-n N] [--filter WORD] [--level LEVEL] [--file PATH] [--follow] "
-           "[--color WHEN] [--json] [--prio FROM]\n"
+           "Usage: ringscan [-n N] [--filter WORD] [--level LEVEL] [--file PATH | --journal | "
+           "--boot ID] [--follow] [--color WHEN] [--json] [--prio FROM]\n"
            "  -n N          show last N lines (default 20)\n"
            "  --filter WORD only lines containing WORD (case-insensitive)\n"
            "  --level LEVEL only this severity or worse: emerg alert crit err warn notice info "
            "debug\n"
            "  --file PATH   read PATH instead of the kernel log (- for standard input)\n"
+           "  --journal     read the kernel lines of the systemd journal\n"
+           "  --journal-dir DIR read the journal files in DIR\n"
+           "  --boot ID     one boot from the journal: 0 this one, -1 the one before, or a boot "
+           "ID\n"
+           "  --list-boots  list the journal's boots with their line and error counts\n"
            "  --follow, -f  then print new lines as they arrive, until interrupted\n"
            "  --color WHEN  always (default), never or auto; a non-empty NO_COLOR means never\n"
            "  --json        one JSON object per line instead of coloured text\n"
@@ -80,9 +85,9 @@ std::string console_usage() {
 
 std::string framework_usage() {
     return bk_options_usage("ringscan",
-                            "app options: --filter --level --file --follow --color --json "
-                            "--prio --logic --selftest (common options come first; --logic ... "
-                            "is verbatim)",
+                            "app options: --filter --level --file --journal --journal-dir --boot "
+                            "--list-boots --follow --color --json --prio --logic --selftest "
+                            "(common options come first; --logic ... is verbatim)",
                             {"uptime_seconds", "process_count"});
 }
 

@@ -51,3 +51,18 @@ TEST(Win32AppConsole, NoArgumentsWithoutDisplayFindsNoLog) {
               std::string::npos)
         << f.out << f.err;
 }
+
+// Windows keeps no systemd journal: each of its options says so.
+TEST(Win32AppConsole, TheJournalsOptionsAnswerThatThereIsNone) {
+    const std::vector<std::vector<std::wstring>> cases = {{L"--journal"},
+                                                          {L"--boot", L"-1"},
+                                                          {L"--list-boots"},
+                                                          {L"--journal-dir", L"C:\\j"}};
+    for (const std::vector<std::wstring>& args : cases) {
+        SCOPED_TRACE(std::string(args[0].begin(), args[0].end()));
+        Finished f = run(args);
+        EXPECT_EQ(f.status, 2);
+        EXPECT_EQ(f.out, "");
+        EXPECT_EQ(lf(f.err), "ringscan: the systemd journal is not available on this system\n");
+    }
+}

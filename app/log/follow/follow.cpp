@@ -46,6 +46,21 @@ int follow_dmesg(FollowPrinter& p) {
     return 0;
 }
 
+// The journal's new kernel entries of its boot, each printed once as it is added, until a stop
+// signal.
+int follow_journal(JournalSource& s, FollowPrinter& p) {
+    std::string error;
+    while (!g_bk_stop) {
+        if (!journal_wait(*s.journal, g_bk_wait[0], error)) break;
+        if (g_bk_stop) return 0;
+        if (!journal_take(s, p.selector, error)) break;
+        if (!print_kept(p)) return p.status;
+    }
+    if (g_bk_stop) return 0;
+    follow_failed(p, 2, error);
+    return p.status;
+}
+
 }  // namespace
 
 std::vector<std::vector<std::string>> follow_dmesg_alternatives(Prio prio) {
@@ -57,8 +72,10 @@ std::vector<std::vector<std::string>> follow_dmesg_alternatives(Prio prio) {
 bool follow_read_backlog(FollowPlan& plan, KernelLog& log, std::string& error) {
     bk_catch_stop_signals();
     plan.active = read_log(plan.query, log, &plan.source, error);
-    if (plan.query.file) plan.from = plan.source.regular ? LogSource::file : LogSource::stream;
-    else plan.from = plan.source.fd >= 0 ? LogSource::kern_log : LogSource::dmesg;
+    const LogFile& file = plan.source.file;
+    if (plan.query.file) plan.from = file.regular ? LogSource::file : LogSource::stream;
+    else if (plan.query.journal || plan.source.journal.journal) plan.from = LogSource::journal;
+    else plan.from = file.fd >= 0 ? LogSource::kern_log : LogSource::dmesg;
     return plan.active;
 }
 
@@ -69,8 +86,10 @@ int follow_source(FollowPlan& plan, FollowPrinter& printer) {
     case LogSource::dmesg:
     case LogSource::event_log: return follow_dmesg(printer);
     case LogSource::kern_log:
-    case LogSource::file: return follow_file(plan.source, printer);
-    case LogSource::stream: return plan.source.ended ? 0 : follow_stream(plan.source, printer);
+    case LogSource::file: return follow_file(plan.source.file, printer);
+    case LogSource::stream:
+        return plan.source.file.ended ? 0 : follow_stream(plan.source.file, printer);
+    case LogSource::journal: return follow_journal(plan.source.journal, printer);
     }
     return 0;
 }
@@ -78,6 +97,6 @@ int follow_source(FollowPlan& plan, FollowPrinter& printer) {
 int follow_run(FollowPlan& plan) {
     FollowPrinter printer(plan);
     int status = follow_source(plan, printer);
-    log_file_close(plan.source);
+    log_file_close(plan.source.file);
     return status;
 }

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "app/log/kernel_log.h"
-#include "app/log/sources/file.h"
+#include "app/log/sources/kept.h"
 
 // The source followed, open after its backlog, and the query that read it.
 struct FollowPlan {
     bool active = false;  // set once the backlog was read for following
     LogSource from = LogSource::dmesg;
-    LogFile source;  // the open file or stream, with its unfinished last piece
+    KeptSource source;  // the open file or stream, with its unfinished last piece, or journal
     LogQuery query;
 };
 

@@ -6,8 +6,9 @@
 
 #include "app/log/query.h"
 
-struct LogFile;   // file.h
-struct Selector;  // select.h
+struct JournalSource;  // journal_source.h
+struct LogFile;        // file.h
+struct Selector;       // select.h
 
 // dmesg with ISO times, else plain dmesg; a dmesg that printed nothing and failed adds a line
 // to the log's errors (dmesg.cpp).
@@ -22,3 +23,10 @@ void read_event_log_backlog(Selector& sel);
 // --file's PATH read whole, or with `kept` its backlog, kept open there (file.cpp). False with
 // the open or read error in `error`.
 bool read_file_backlog(const LogQuery& query, Selector& sel, LogFile* kept, std::string& error);
+
+// The kernel lines of the query's boot of the journal, or with `kept` the same kept open there to
+// be followed (journal_source.cpp). Named alone by the query, a journal that cannot be read, or a
+// boot it does not hold, is false with the message in `error`; in the kernel log's chain its
+// message goes to the log's errors instead, and the journal is skipped where the build has none.
+bool read_journal_backlog(const LogQuery& query, Selector& sel, JournalSource* kept,
+                          std::string& error);

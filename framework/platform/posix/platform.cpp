@@ -28,6 +28,12 @@ bool bk_is_terminal(std::FILE* fp) { return isatty(fileno(fp)) != 0; }
 
 bool bk_utc_time(std::time_t t, std::tm& out) { return gmtime_r(&t, &out) != nullptr; }
 
+bool bk_local_time(std::time_t t, std::tm& out, long& utc_offset) {
+    if (!localtime_r(&t, &out)) return false;
+    utc_offset = out.tm_gmtoff;
+    return true;
+}
+
 // The write end never blocks: a signal handler writing into a full pipe must not stall the thread
 // it interrupted, and a full pipe already holds a wake-up byte.
 bool bk_make_pipe(int fds[2]) {

@@ -35,6 +35,14 @@ bool bk_is_terminal(std::FILE* fp) { return _isatty(_fileno(fp)) != 0; }
 
 bool bk_utc_time(std::time_t t, std::tm& out) { return gmtime_s(&out, &t) == 0; }
 
+// The offset is how far the local fields, read as UTC, lie from the time itself.
+bool bk_local_time(std::time_t t, std::tm& out, long& utc_offset) {
+    if (localtime_s(&out, &t) != 0) return false;
+    std::tm fields = out;
+    utc_offset = long(_mkgmtime(&fields) - t);
+    return true;
+}
+
 bool bk_make_pipe(int fds[2]) {
     int made[2];
     if (_pipe(made, 4096, _O_BINARY) != 0) return false;

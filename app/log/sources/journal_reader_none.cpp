@@ -1,0 +1,39 @@
+// The journal reader of a build without libsystemd: there is no journal to read.
+#include "app/log/sources/journal_reader.h"
+
+struct Journal {};
+
+void JournalClose::operator()(Journal* j) const { delete j; }
+
+bool journal_available() { return false; }
+
+const char* journal_unavailable_message() {
+    return "ringscan: the systemd journal is not available on this system";
+}
+
+JournalPtr journal_open(const std::string*, std::vector<std::string>&, std::string& error) {
+    error = journal_unavailable_message();
+    return nullptr;
+}
+
+bool journal_boots(Journal&, std::vector<JournalBoot>&, std::string& error) {
+    error = journal_unavailable_message();
+    return false;
+}
+
+bool journal_running_boot(std::string&) { return false; }
+
+bool journal_select_boot(Journal&, const std::string&, std::string& error) {
+    error = journal_unavailable_message();
+    return false;
+}
+
+int journal_next(Journal&, bool, JournalEntry&, std::string& error) {
+    error = journal_unavailable_message();
+    return -1;
+}
+
+bool journal_wait(Journal&, int, std::string& error) {
+    error = journal_unavailable_message();
+    return false;
+}
