@@ -43,9 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     by_path.push_back(path);
     Result r = logic_run(by_path);
     FUZZ_CHECK(r.rc == 0 && r.errors.empty());
-    std::vector<model::Piece> pieces = q.from == model::From::keywords
-                                           ? model::pieces_of(bytes)
-                                           : model::syslog_pieces_of(bytes);
+    std::vector<model::Piece> pieces = model::file_pieces_of(bytes,
+                                                             q.from != model::From::keywords);
     FUZZ_CHECK(r.output == model::output(q, pieces));
     Result s = run_on_stdin(args, path);
     FUZZ_CHECK(s.rc == 0 && s.errors.empty() && s.output == r.output);

@@ -76,9 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     args.insert(args.end(), {"--json", "--file", path});
     Result r = logic_run(args);
     FUZZ_CHECK(r.rc == 0);
-    std::vector<model::Piece> pieces = q.from == model::From::keywords
-                                           ? model::pieces_of(log)
-                                           : model::syslog_pieces_of(log);
+    std::vector<model::Piece> pieces = model::file_pieces_of(log, q.from != model::From::keywords);
     std::vector<model::Piece> kept = model::kept_of(q, pieces);
     std::vector<std::string> lines = model::lines_of(r.output);
     FUZZ_CHECK(lines.size() == kept.size());

@@ -1,8 +1,8 @@
 // A plain model of how log bytes become shown lines, for the fuzz targets to check the reader
-// against: fgets pieces of at most 2047 bytes, text up to the first NUL, keyword groups in the first
-// 1023 bytes, the kernel's level from dmesg --decode's "FACILITY:LEVEL : " (taken off the line,
-// and carried to the lines without one that follow) or a syslog "<N>" (kept), a case-blind word
-// filter, the last N kept pieces, and the text written with its control bytes escaped.
+// against: fgets pieces of at most 2047 bytes, text up to the first NUL, keyword groups in the
+// first 1023 bytes, the kernel's level from dmesg --decode's "FACILITY:LEVEL : " (taken off the
+// line, and carried to the lines without one that follow) or a syslog "<N>" (kept), a case-blind
+// word filter, the last N kept pieces, and the text written with its control bytes escaped.
 #pragma once
 
 #include <algorithm>
@@ -94,6 +94,13 @@ inline std::vector<Piece> syslog_pieces_of(const std::string& log) {
         out.insert(out.end(), pieces.begin(), pieces.end());
     }
     return out;
+}
+
+// The pieces of a --file source, with or without syslog priorities: its NUL bytes are dropped
+// before its lines are cut (the kernel log's pieces end at their first NUL instead).
+inline std::vector<Piece> file_pieces_of(std::string bytes, bool syslog) {
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+    return syslog ? syslog_pieces_of(bytes) : pieces_of(bytes);
 }
 
 inline std::string lower(const std::string& s) {
