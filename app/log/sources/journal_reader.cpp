@@ -173,6 +173,17 @@ void bound_resident(Journal& j) {
     if (resident_file_bytes() > kMappedMax) let_go_of_read_pages();
 }
 
+// How long a wait may last before the journal wants to be looked at again (a file system
+// without change notices): -1 for as long as it takes.
+int wait_ms(sd_journal* j) {
+    uint64_t until = UINT64_MAX;
+    if (sd_journal_get_timeout(j, &until) < 0 || until == UINT64_MAX) return -1;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    uint64_t at = uint64_t(now.tv_sec) * 1000000 + uint64_t(now.tv_nsec) / 1000;
+    return until > at ? int(std::min<uint64_t>((until - at + 999) / 1000, 60000)) : 0;
+}
+
 }  // namespace
 
 bool journal_available() { return true; }
@@ -264,17 +275,8 @@ bool journal_wait(Journal& j, int stop_fd, std::string& error) {
         error = read_error(-fd);
         return false;
     }
-    uint64_t timeout = UINT64_MAX;
-    sd_journal_get_timeout(j.j, &timeout);
-    int ms = -1;
-    if (timeout != UINT64_MAX) {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        uint64_t at = uint64_t(now.tv_sec) * 1000000 + uint64_t(now.tv_nsec) / 1000;
-        ms = timeout > at ? int(std::min<uint64_t>((timeout - at + 999) / 1000, 60000)) : 0;
-    }
     pollfd fds[2] = {{fd, short(sd_journal_get_events(j.j)), 0}, {stop_fd, POLLIN, 0}};
-    if (poll(fds, stop_fd >= 0 ? 2 : 1, ms) < 0 && errno != EINTR) {
+    if (poll(fds, stop_fd >= 0 ? 2 : 1, wait_ms(j.j)) < 0 && errno != EINTR) {
         error = read_error(errno);
         return false;
     }
