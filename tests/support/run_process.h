@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,6 +150,14 @@ inline bool reap_child(pid_t pid, bool block, int& status) {
     if (r != pid) return false;
     status = WIFSIGNALED(st) ? 128 + WTERMSIG(st) : WEXITSTATUS(st);
     return true;
+}
+
+// Whether the process `pid` has ended (gone, or a zombie nobody waited for yet).
+inline bool process_ended(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t paren = all.rfind(')');
+    return !stat.good() || paren == std::string::npos || all.compare(paren + 2, 1, "Z") == 0;
 }
 
 inline ProcessResult run_process(const Launch& launch) {
