@@ -36,8 +36,10 @@ support::Launch shell_run(const std::string& prelude, const Args& args,
 
 // Script text for a fake dmesg that prints `word` and the kind of call.
 std::string announcing(const std::string& word) {
-    return "case \" $* \" in *\" --follow-new \"*) echo '" + word + " follow'; exit ;; esac\n"
-           "echo '" + word + " backlog'";
+    return "case \" $* \" in *\" --follow-new \"*) echo '" + word +
+           " follow'; exit ;; esac\n"
+           "echo '" +
+           word + " backlog'";
 }
 
 // PATH entries that name the current folder, empty or relative, each before an absolute folder
@@ -48,13 +50,13 @@ TEST(FaultCommand, DmesgIsLookedUpInAbsoluteFoldersOnly) {
     ASSERT_EQ(mkdir(bad.dir.file("rel").c_str(), 0755), 0);
     ASSERT_EQ(link(bad.dir.file("dmesg").c_str(), bad.dir.file("rel/dmesg").c_str()), 0);
     const std::string g = good.dir.path;
-    const std::vector<std::string> paths = {":" + g,  "::" + g, "." + std::string(":") + g,
+    const std::vector<std::string> paths = {":" + g,   "::" + g,   "." + std::string(":") + g,
                                             "./:" + g, "rel:" + g, "/nonexistent::" + g};
     const std::string backlog = summary(1, 1) + shown("debug", "good backlog\n");
     for (const std::string& path : paths) {
         SCOPED_TRACE("PATH=" + path);
-        support::ProcessResult r =
-            support::run_process(shell_run("cd '" + bad.dir.path + "'", {}, {{"PATH", path}}));
+        support::ProcessResult r = support::run_process(
+            shell_run("cd '" + bad.dir.path + "'", {}, {{"PATH", path}}));
         EXPECT_EQ(r.out, backlog);
         EXPECT_EQ(r.status, 0) << r.err;
         r = support::run_process(shell_run("cd '" + bad.dir.path + "'", {"-f"}, {{"PATH", path}}));

@@ -55,13 +55,15 @@ bool make_fifo(const std::string& path) { return mkfifo(path.c_str(), 0600) == 0
 
 // Reads `fd` until a line end arrived (true) or 10 seconds passed.
 bool read_a_line(int fd, std::string& got) {
-    return faults::wait_until([&] {
-        pollfd p = {fd, POLLIN, 0};
-        char buf[4096];
-        ssize_t n = poll(&p, 1, 0) > 0 ? read(fd, buf, sizeof buf) : 0;
-        if (n > 0) got.append(buf, size_t(n));
-        return got.find('\n') != std::string::npos;
-    }, 10);
+    return faults::wait_until(
+        [&] {
+            pollfd p = {fd, POLLIN, 0};
+            char buf[4096];
+            ssize_t n = poll(&p, 1, 0) > 0 ? read(fd, buf, sizeof buf) : 0;
+            if (n > 0) got.append(buf, size_t(n));
+            return got.find('\n') != std::string::npos;
+        },
+        10);
 }
 
 struct StopSignal {

@@ -3,6 +3,7 @@
 // is opened and read from its start once the old one is read to its end. A file whose size is no
 // size (procfs, sysfs) is never taken for a shorter one; it is looked at on the timer.
 #include <cstdint>
+#include <cstdio>
 
 #include "app/log/follow/print.h"
 #include "framework/platform.h"
@@ -90,7 +91,11 @@ int follow_file(LogFile& f, FollowPrinter& p) {
         if (read_new_bytes(f, p) == FollowStep::failed || g_bk_stop) break;
         Settled settled = settle(f, p, watch);
         if (settled == Settled::failed) break;
-        if (settled == Settled::wait) bk_watch_wait(watch.notices, g_bk_wait[0], look_ms);
+        if (settled == Settled::wait &&
+            !bk_watch_wait(watch.notices, g_bk_wait[0], fileno(stdout), look_ms)) {
+            reader_gone(p);
+            break;
+        }
     }
     bk_watch_stop(watch.notices);
     return p.status;
