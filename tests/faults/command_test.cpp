@@ -6,7 +6,6 @@
 #include <signal.h>
 
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,20 +68,6 @@ TEST(FaultCommand, DmesgIsLookedUpInAbsoluteFoldersOnly) {
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
-// The descriptors a fake dmesg has (`ls -l /proc/self/fd`, less the folder ls itself reads),
-// from ringscan's output of that listing.
-std::set<int> listed_descriptors(const std::string& out) {
-    std::set<int> fds;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) {
-        size_t arrow = line.find(" -> ");
-        if (arrow == std::string::npos || line.find("/fd", arrow) != std::string::npos) continue;
-        size_t start = line.rfind(' ', arrow - 1) + 1;
-        fds.insert(std::stoi(line.substr(start, arrow - start)));
-    }
-    return fds;
-}
-
 // The backlog's dmesg and the follow's see only standard input, output and error: none of
 // ringscan's own descriptors (the stop signals' pipe, the null device it sets up for the child).
 TEST(FaultCommand, CommandsGetOnlyTheStandardDescriptors) {
@@ -98,7 +83,7 @@ TEST(FaultCommand, CommandsGetOnlyTheStandardDescriptors) {
         ASSERT_TRUE(run.start(launch));
         EXPECT_EQ(run.finish(10), 0) << run.err();
         SCOPED_TRACE(run.out());
-        EXPECT_EQ(listed_descriptors(run.out()), (std::set<int>{0, 1, 2}));
+        EXPECT_EQ(faults::listed_descriptors(run.out()), (std::set<int>{0, 1, 2}));
         // Each dmesg that ran listed its three.
         size_t arrows = 0;
         for (size_t at = run.out().find(" -> "); at != std::string::npos;

@@ -1,10 +1,12 @@
-// A fake `dmesg` written as a shell script for the fault tests, and the files such a script
-// leaves next to itself (a pid it wrote down, a mark that it got so far).
+// A fake `dmesg` written as a shell script for the fault tests, the files such a script leaves
+// next to itself (a pid it wrote down, a mark that it got so far), and the descriptors it lists.
 #pragma once
 
 #include <sys/stat.h>
 
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "support/run_process.h"
@@ -32,5 +34,23 @@ struct ScriptDmesg {
         return word;
     }
 };
+
+// The descriptors listed by `ls -l /proc/self/fd` (lines "... N -> TARGET", as ringscan shows
+// them or as written to a file), less the folder ls itself reads.
+inline std::set<int> listed_descriptors(const std::string& out) {
+    std::set<int> fds;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        size_t arrow = line.find(" -> ");
+        if (arrow == std::string::npos) continue;
+        const std::string target = line.substr(arrow + 4);
+        if (target.rfind("/proc/", 0) == 0 && target.size() > 3 &&
+            target.compare(target.size() - 3, 3, "/fd") == 0)
+            continue;
+        size_t start = line.rfind(' ', arrow - 1) + 1;
+        fds.insert(std::stoi(line.substr(start, arrow - start)));
+    }
+    return fds;
+}
 
 }  // namespace faults

@@ -153,7 +153,7 @@ TEST(FaultStop, StopSignalsEndCallsThatBlock) {
              return Args{"-f", "--file", d.file("log")};
          },
          [](const support::TempDir& d) {
-             faults::wait_until([&] { return faults::read_text(d.file("out")).size() > 0; });
+             faults::wait_until([&] { return !faults::read_text(d.file("out")).empty(); });
              make_fifo(d.file("new"));
              std::rename(d.file("new").c_str(), d.file("log").c_str());
          }, false},
