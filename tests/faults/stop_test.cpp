@@ -289,6 +289,15 @@ TEST(FaultStop, AFollowThatCannotFollowSaysSo) {
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.status, 1);
     }
+    // No dmesg on PATH at all: the backlog is empty without a failure; the follow, as a shell
+    // would say, fails with 127.
+    if (kern_log_exists()) return;
+    support::Launch none = console_run({"-f"});
+    none.set_env = {{"PATH", "/nonexistent"}};
+    support::ProcessResult r = support::run_process(none);
+    EXPECT_EQ(r.out, "ringscan: no kernel log available (dmesg empty and no /var/log/kern.log)\n");
+    EXPECT_EQ(r.err, "ringscan: cannot follow the kernel log: dmesg failed with status 127\n");
+    EXPECT_EQ(r.status, 1);
 }
 
 }  // namespace
