@@ -48,8 +48,9 @@ void bk_survive_broken_pipe();
 // SIGPIPE ignored; then it returns and the caller reports a write error.
 void bk_end_as_broken_pipe();
 
-// Installs `handler` for the stop signals (SIGINT, SIGTERM and, where it exists, SIGHUP) so that
-// a blocking call they interrupt returns (EINTR where the system says so) instead of going on.
+// Installs `handler` for the stop signals (SIGINT, SIGTERM and, where it exists, SIGHUP, unless
+// the process was started with SIGHUP ignored, as nohup starts it) so that a blocking call they
+// interrupt returns (EINTR where the system says so) instead of going on.
 void bk_catch_stop(void (*handler)(int));
 
 // For a stop handler (async-signal-safe): from now on every blocking call of the process is

@@ -26,13 +26,7 @@ namespace {
 
 using namespace cli;
 
-support::Launch ringscan_launch(const Args& args, const std::string& path_prefix = "") {
-    support::Launch launch;
-    launch.args = args;
-    launch.unset_env = {"DISPLAY", "BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "NO_COLOR"};
-    launch.path_prefix = path_prefix;
-    return launch;
-}
+using support::ringscan_launch;
 
 void append(const std::string& path, const std::string& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::app);

@@ -28,14 +28,6 @@ using cli::Args;
 using cli::shown;
 using cli::summary;
 
-support::Launch console_run(const Args& args, const std::string& path_prefix = "") {
-    support::Launch launch;
-    launch.args = args;
-    launch.unset_env = {"DISPLAY", "BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "NO_COLOR"};
-    launch.path_prefix = path_prefix;
-    return launch;
-}
-
 // Script text for a fake dmesg: `follow` runs for a call with --follow-new, the rest for others.
 std::string on_follow(const std::string& follow) {
     return "case \" $* \" in *\" --follow-new \"*)\n" + follow + "\nexit ;; esac\n";
@@ -84,7 +76,7 @@ TEST(FaultStop, AStopDuringTheBacklogEndsTheRunAtOnce) {
                                       "while [ ! -e \"$(dirname \"$0\")/go\" ]; do sleep 0.01; "
                                       "done\n");
             faults::Background run;
-            ASSERT_TRUE(run.start(console_run({"-f"}, dmesg.dir.path)));
+            ASSERT_TRUE(run.start(support::ringscan_launch({"-f"}, dmesg.dir.path)));
             ASSERT_TRUE(faults::wait_until([&] { return dmesg.has("backlog.started"); }))
                 << run.err();
             ASSERT_TRUE(run.catches(stop.sig));
@@ -102,7 +94,7 @@ TEST(FaultStop, AFollowDmesgThatIgnoresTermIsEndedAllTheSame) {
                                         "echo 'new line'\nwhile :; do sleep 1; done") +
                               "echo 'old line'");
     faults::Background run;
-    ASSERT_TRUE(run.start(console_run({"-f", "--color", "never"}, dmesg.dir.path)));
+    ASSERT_TRUE(run.start(support::ringscan_launch({"-f", "--color", "never"}, dmesg.dir.path)));
     ASSERT_TRUE(faults::wait_until([&] { return run.out().find("new line") != std::string::npos; }))
         << run.out() << run.err();
     run.signal(SIGTERM);
@@ -120,7 +112,7 @@ TEST(FaultStop, CommandsStartWithDefaultSignalsAndAnEmptyMask) {
     sigaddset(&blocked, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &blocked, &before);
     support::ProcessResult r = support::run_process(
-        console_run({"-f", "-n", "-1", "--color", "never"}, dmesg.dir.path));
+        support::ringscan_launch({"-f", "-n", "-1", "--color", "never"}, dmesg.dir.path));
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string none = "0000000000000000\n";
@@ -177,7 +169,7 @@ TEST(FaultStop, StopSignalsEndCallsThatBlock) {
             int out_fd = c.output_unread ? out[1]
                                          : open(dir.file("out").c_str(), O_WRONLY | O_CREAT, 0600);
             faults::Background run;
-            ASSERT_TRUE(run.start(console_run(c.args(dir)), out_fd));
+            ASSERT_TRUE(run.start(support::ringscan_launch(c.args(dir)), out_fd));
             close(out[1]);
             if (out_fd != out[1]) close(out_fd);
             c.then(dir);
@@ -223,7 +215,7 @@ TEST(FaultStop, AReaderThatHasGoneEndsTheFollowAndItsDmesg) {
         int out[2];
         ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
         faults::Background run;
-        ASSERT_TRUE(run.start(console_run(args, dmesg.dir.path), out[1]));
+        ASSERT_TRUE(run.start(support::ringscan_launch(args, dmesg.dir.path), out[1]));
         close(out[1]);
         std::string got;
         EXPECT_TRUE(read_a_line(out[0], got)) << got;
@@ -236,12 +228,31 @@ TEST(FaultStop, AReaderThatHasGoneEndsTheFollowAndItsDmesg) {
     close(fifo_writer);
 }
 
+// Started with SIGHUP ignored, as nohup starts a command, the follow keeps it ignored; the other
+// stop signals still end it.
+TEST(FaultStop, ASighupIgnoredAtStartStaysIgnored) {
+    support::TempDir dir;
+    support::write_file(dir.file("log"), "old line\n");
+    support::Launch launch = support::ringscan_launch({"--file", dir.file("log"), "-f"});
+    launch.args.insert(launch.args.begin(),
+                       {"-c", "trap '' HUP\nexec \"$0\" \"$@\"", launch.binary});
+    launch.binary = "/bin/sh";
+    faults::Background run;
+    ASSERT_TRUE(run.start(launch));
+    ASSERT_TRUE(faults::wait_until([&] { return run.catches(SIGTERM); })) << run.err();
+    EXPECT_FALSE(run.catches(SIGHUP));
+    run.signal(SIGHUP);
+    EXPECT_TRUE(run.running());
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.finish(10), 0);
+}
+
 // Even an end that ringscan cannot catch takes the follow dmesg with it.
 TEST(FaultStop, SigkillLeavesNoFollowDmesgBehind) {
     faults::ScriptDmesg dmesg(on_follow(std::string(kNotePid) + "exec sleep 600") +
                               "echo 'old line'");
     faults::Background run;
-    ASSERT_TRUE(run.start(console_run({"-f"}, dmesg.dir.path)));
+    ASSERT_TRUE(run.start(support::ringscan_launch({"-f"}, dmesg.dir.path)));
     ASSERT_TRUE(faults::wait_until([&] { return dmesg.has("follower.pid"); })) << run.err();
     run.signal(SIGKILL);
     EXPECT_EQ(run.finish(10), 128 + SIGKILL);
@@ -284,7 +295,8 @@ TEST(FaultStop, AFollowThatCannotFollowSaysSo) {
         SCOPED_TRACE(c.name);
         if (c.out.rfind("ringscan: no kernel log", 0) == 0 && kern_log_exists()) continue;
         faults::ScriptDmesg dmesg(c.script);
-        support::ProcessResult r = support::run_process(console_run({"-f"}, dmesg.dir.path));
+        support::ProcessResult r = support::run_process(
+            support::ringscan_launch({"-f"}, dmesg.dir.path));
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.status, 1);
@@ -292,7 +304,7 @@ TEST(FaultStop, AFollowThatCannotFollowSaysSo) {
     // No dmesg on PATH at all: the backlog is empty without a failure; the follow, as a shell
     // would say, fails with 127.
     if (kern_log_exists()) return;
-    support::Launch none = console_run({"-f"});
+    support::Launch none = support::ringscan_launch({"-f"});
     none.set_env = {{"PATH", "/nonexistent"}};
     support::ProcessResult r = support::run_process(none);
     EXPECT_EQ(r.out, "ringscan: no kernel log available (dmesg empty and no /var/log/kern.log)\n");

@@ -194,15 +194,21 @@ inline ProcessResult run_process(const Launch& launch) {
     return res;
 }
 
-// Shorthand: the built ringscan with these arguments, DISPLAY and NO_COLOR removed, optional PATH
-// prefix.
-inline ProcessResult run_ringscan(const std::vector<std::string>& args,
-                                  const std::string& path_prefix = "") {
+// The built ringscan with these arguments, DISPLAY, NO_COLOR and the theme variables removed, an
+// optional directory first on PATH.
+inline Launch ringscan_launch(const std::vector<std::string>& args,
+                              const std::string& path_prefix = "") {
     Launch launch;
     launch.args = args;
     launch.unset_env = {"DISPLAY", "BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "NO_COLOR"};
     launch.path_prefix = path_prefix;
-    return run_process(launch);
+    return launch;
+}
+
+// Shorthand: runs ringscan_launch(args, path_prefix) to its end.
+inline ProcessResult run_ringscan(const std::vector<std::string>& args,
+                                  const std::string& path_prefix = "") {
+    return run_process(ringscan_launch(args, path_prefix));
 }
 
 // A private temporary directory, removed with everything in it when the object goes.

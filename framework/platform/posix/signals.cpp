@@ -47,7 +47,12 @@ void bk_catch_stop(void (*handler)(int)) {
         g_has_interrupter = timer_create(CLOCK_MONOTONIC, &ev, &g_interrupter) == 0;
     }
     sa.sa_handler = handler;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) (void)sigaction(sig, &sa, nullptr);
+    (void)sigaction(SIGINT, &sa, nullptr);
+    (void)sigaction(SIGTERM, &sa, nullptr);
+    // A SIGHUP that the process was started with ignored (nohup) stays ignored.
+    struct sigaction hup;
+    if (sigaction(SIGHUP, nullptr, &hup) != 0 || hup.sa_handler != SIG_IGN)
+        (void)sigaction(SIGHUP, &sa, nullptr);
 }
 
 // A signal cuts short only the call it finds under way: one that begins just after it (or, like
