@@ -44,12 +44,13 @@ struct PathWatch {
 
 // Opens the new file at the path in place of the old one; false leaves the old one open, to be
 // tried again on the next look. A new file that cannot be opened is told of once, not at every
-// look.
+// look; an open that a stop signal cut short (a FIFO without a writer) is no such file.
 bool reopen(LogFile& f, PathWatch& watch) {
     LogFile fresh;
     std::string error;
     fresh.path = f.path;
     if (!log_file_open(fresh, error)) {
+        if (g_bk_stop) return false;
         if (!watch.told_unopened) follow_note(error + "; waiting for it to become readable");
         watch.told_unopened = true;
         return false;
