@@ -1,5 +1,6 @@
 // ringscan: the tail of the kernel log with severity colours, as a console command or a window.
 // The common options are parsed first; what is left over picks the road.
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,13 +14,19 @@
 #include "app/console/result.h"
 #include "framework/bk_xlib.h"
 #include "framework/options.h"
+#include "framework/platform.h"
+#include "framework/service.h"
 
 namespace {
 
-// Output that never reached standard output is a failure, as for any command-line tool.
+// Output that never reached standard output is a failure, as for any command-line tool; a write
+// that a stop signal cut short is the stop, and a reader that has gone (SIGPIPE held off for a
+// follow) ends the process as the write would have.
 int console_status(int rc) {
     std::string err;
     if (stdout_written(err)) return rc;
+    if (g_bk_stop) return 0;
+    if (errno == EPIPE) bk_end_as_broken_pipe();
     std::fprintf(stderr, "ringscan: %s\n", err.c_str());
     return 1;
 }
@@ -59,6 +66,7 @@ int run_logic(const std::vector<const char*>& rest) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bk_fill_standard_descriptors();
     XInitThreads();
     std::vector<const char*> args = with_native_help(argc, argv);
     int parsed = bk_options_parse(argc, args.data(), kAppName, RINGSCAN_VERSION,

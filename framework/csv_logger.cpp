@@ -21,7 +21,7 @@ struct ExistingLog {
 
 ExistingLog inspect_existing(const std::string& path) {
     ExistingLog log;
-    std::FILE* in = std::fopen(path.c_str(), "rb");
+    std::FILE* in = bk_open_file(path, "rb");
     if (!in) return log;
     int c = 0;
     while (log.first_line.size() < 4095 && (c = std::fgetc(in)) != EOF) {

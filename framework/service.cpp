@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -33,6 +32,7 @@ BkServiceApp g_app;
 void on_stop_signal(int) {
     g_bk_stop = 1;
     if (g_bk_wait[1] >= 0) bk_write_wake_byte(g_bk_wait[1]);
+    bk_interrupt_blocking_calls();
 }
 
 bool open_log(std::string& err) {
@@ -140,8 +140,7 @@ void bk_catch_stop_signals() {
         g_bk_wait[0] = fds[0];
         g_bk_wait[1] = fds[1];
     }
-    std::signal(SIGTERM, on_stop_signal);
-    std::signal(SIGINT, on_stop_signal);
+    bk_catch_stop(on_stop_signal);
 }
 
 bool bk_start_common(Display* display, Window window, const BkServiceApp& app, std::string& err) {

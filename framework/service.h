@@ -1,6 +1,6 @@
 // The background service of the window road: CSV samples every --interval seconds and the
 // --screenshot capture two seconds after start, on one detached thread that ends the process
-// itself after a screenshot or a stop signal (SIGTERM, SIGINT).
+// itself after a screenshot or a stop signal (SIGTERM, SIGINT, SIGHUP).
 #pragma once
 
 #include "framework/bk_xlib.h"
@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
-extern std::atomic<int32_t> g_bk_stop;  // 1 once SIGTERM or SIGINT arrived
+extern std::atomic<int32_t> g_bk_stop;  // 1 once SIGTERM, SIGINT or SIGHUP arrived
 extern int g_bk_wait[2];                // self-pipe: read end, write end; -1 while absent
 extern std::mutex g_log_mu;             // guards g_logger once the service runs
 
-// Makes the self-pipe g_bk_wait (once) and installs the SIGTERM and SIGINT handlers, which set
-// g_bk_stop and write a byte into it. The service does this itself; a console command that runs
-// until it is stopped calls it too.
+// Makes the self-pipe g_bk_wait (once) and installs the handlers of the stop signals (SIGTERM,
+// SIGINT, and SIGHUP where it exists), which set g_bk_stop, write a byte into it and have every
+// blocking call give way from then on (bk_catch_stop). The service does this itself; a console
+// command that runs until it is stopped calls it too.
 void bk_catch_stop_signals();
 
 // The sampled values, in field order: uptime_seconds, process_count.

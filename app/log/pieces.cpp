@@ -1,12 +1,13 @@
 #include "app/log/pieces.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "app/log/select.h"
 #include "framework/platform.h"
+#include "framework/service.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -163,11 +164,13 @@ size_t take_buffer(const char* buf, size_t have, bool at_eof, Selector& sel) {
 PieceReader::PieceReader() : buf(new char[kReadSize + kReadPad]()) {}
 
 // Takes whatever input is ready instead of waiting for a full buffer, so that the writer runs
-// meanwhile.
+// meanwhile. A signal other than a stop is no reason to stop reading.
 long PieceReader::read_more(int fd, Selector& sel) {
     size_t room = kReadSize - have;
     char* at = buf.get() + have;
-    long got = bk_read_some(fd, at, room < kReadStep ? room : kReadStep);
+    long got = 0;
+    do got = bk_read_some(fd, at, room < kReadStep ? room : kReadStep);
+    while (got < 0 && errno == EINTR && !g_bk_stop);
     if (got <= 0) return got;
     size_t n = size_t(got);
     if (drop_zeros && std::memchr(at, 0, n)) n = size_t(std::remove(at, at + n, '\0') - at);
@@ -197,11 +200,13 @@ void PieceReader::end_input(Selector& sel) {
     have = 0;
 }
 
-void read_whole(std::FILE* f, Selector& sel) {
+bool read_whole(int fd, Selector& sel) {
     sel.line_start = true;
     sel.message_rank = -1;
     PieceReader reader;
-    while (reader.read_more(fileno(f), sel) > 0) {
+    long got = 0;
+    while ((got = reader.read_more(fd, sel)) > 0) {
     }
     reader.end_input(sel);
+    return got == 0 || !g_bk_stop;
 }

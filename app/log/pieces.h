@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <memory>
 
 struct Selector;  // select.h
@@ -15,7 +14,8 @@ struct PieceReader {
     bool drop_zeros = false;  // NUL bytes read are taken out before the cut
     PieceReader();
     // One read of what `fd` has ready; each whole piece goes to `sel`. Returns the bytes read:
-    // 0 at the end of input, -1 on a read error (errno tells why).
+    // 0 at the end of input, -1 on a read error (errno tells why: EINTR once a stop signal,
+    // g_bk_stop, cut the read short).
     long read_more(int fd, Selector& sel);
     // n bytes held in memory, taken as if read; each whole piece goes to `sel`.
     void take(const char* data, size_t n, Selector& sel);
@@ -26,6 +26,6 @@ private:
     void took(size_t n, Selector& sel);  // n more bytes are in buf after the unfinished piece
 };
 
-// Reads the stream `f` to its end into `sel`, starting at a line start. A read error ends the
-// input like its end does: what was read until then is the log.
-void read_whole(std::FILE* f, Selector& sel);
+// Reads `fd` to its end into `sel`, starting at a line start. A read error ends the input like
+// its end does: what was read until then is the log. False when a stop signal ended it first.
+bool read_whole(int fd, Selector& sel);

@@ -26,13 +26,7 @@ namespace {
 
 using namespace cli;
 
-support::Launch ringscan_launch(const Args& args, const std::string& path_prefix = "") {
-    support::Launch launch;
-    launch.args = args;
-    launch.unset_env = {"DISPLAY", "BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "NO_COLOR"};
-    launch.path_prefix = path_prefix;
-    return launch;
-}
+using support::ringscan_launch;
 
 void append(const std::string& path, const std::string& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::app);
@@ -291,14 +285,6 @@ TEST(ConsoleFollow, PrioGivesFollowedLinesTheKernelsLevel) {
     EXPECT_EQ(run.out, want);
 }
 
-// Whether the process of `pid` has ended (gone, or a zombie nobody waited for yet).
-bool process_ended(const std::string& pid) {
-    std::ifstream stat("/proc/" + pid + "/stat");
-    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    size_t paren = all.rfind(')');
-    return !stat.good() || paren == std::string::npos || all.compare(paren + 2, 1, "Z") == 0;
-}
-
 bool eventually(const std::function<bool()>& ready) {
     for (int i = 0; i < 250 && !ready(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -335,7 +321,8 @@ TEST(ConsoleFollow, StopSignalsEndEachSourceWithStatusZero) {
          summary(1, 1) + shown("debug", "kernel line\n") + shown("debug", "new kernel line\n")},
     };
     // clang-format on
-    for (const StopCase& stop : {StopCase{"SIGINT", SIGINT}, StopCase{"SIGTERM", SIGTERM}}) {
+    for (const StopCase& stop :
+         {StopCase{"SIGINT", SIGINT}, StopCase{"SIGTERM", SIGTERM}, StopCase{"SIGHUP", SIGHUP}}) {
         for (const Source& source : sources) {
             SCOPED_TRACE(std::string(source.name) + ", " + stop.name);
             std::remove(follower.c_str());
@@ -350,7 +337,8 @@ TEST(ConsoleFollow, StopSignalsEndEachSourceWithStatusZero) {
             std::ifstream in(follower);
             std::string pid;
             in >> pid;
-            EXPECT_TRUE(eventually([&] { return process_ended(pid); })) << "dmesg still runs";
+            EXPECT_TRUE(eventually([&] { return support::process_ended(pid); }))
+                << "dmesg still runs";
         }
     }
 }

@@ -82,6 +82,23 @@ public:
     std::string out() const { return read_text(dir_.file("stdout")); }
     std::string err() const { return read_text(dir_.file("stderr")); }
 
+    // The system call the child waits in (/proc/PID/syscall), -1 while it runs.
+    long waits_in() const {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/syscall");
+        long number = -1;
+        in >> number;
+        return in ? number : -1;
+    }
+
+    // Whether the child has a handler of its own for `sig` (SigCgt of /proc/PID/status).
+    bool catches(int sig) const {
+        std::istringstream status(read_text("/proc/" + std::to_string(pid_) + "/status"));
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigCgt:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1) & 1) != 0;
+        return false;
+    }
+
     // Resident set size in kilobytes from /proc, or -1.
     long rss_kb() const {
         std::istringstream status(read_text("/proc/" + std::to_string(pid_) + "/status"));

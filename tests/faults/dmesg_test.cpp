@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/console/result.h"
+#include "faults/script_dmesg.h"
 #include "support/run_process.h"
 
 namespace {
@@ -15,15 +16,7 @@ namespace {
 constexpr const char* kNoLog =
     "ringscan: no kernel log available (dmesg empty and no /var/log/kern.log)\n";
 
-// A directory with an executable `dmesg` running `body` as a shell script.
-struct ScriptDmesg {
-    support::TempDir dir;
-    explicit ScriptDmesg(const std::string& body) {
-        std::string script = dir.file("dmesg");
-        support::write_file(script, "#!/bin/sh\n" + body + "\n");
-        chmod(script.c_str(), 0755);
-    }
-};
+using faults::ScriptDmesg;
 
 // How many pieces a 2048-byte fgets loop cuts the bytes into.
 size_t piece_count(const std::string& bytes) {

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -151,6 +152,14 @@ inline bool reap_child(pid_t pid, bool block, int& status) {
     return true;
 }
 
+// Whether the process `pid` has ended (gone, or a zombie nobody waited for yet).
+inline bool process_ended(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t paren = all.rfind(')');
+    return !stat.good() || paren == std::string::npos || all.compare(paren + 2, 1, "Z") == 0;
+}
+
 inline ProcessResult run_process(const Launch& launch) {
     ProcessResult res;
     std::vector<std::string> argv_s{launch.binary};
@@ -185,15 +194,21 @@ inline ProcessResult run_process(const Launch& launch) {
     return res;
 }
 
-// Shorthand: the built ringscan with these arguments, DISPLAY and NO_COLOR removed, optional PATH
-// prefix.
-inline ProcessResult run_ringscan(const std::vector<std::string>& args,
-                                  const std::string& path_prefix = "") {
+// The built ringscan with these arguments, DISPLAY, NO_COLOR and the theme variables removed, an
+// optional directory first on PATH.
+inline Launch ringscan_launch(const std::vector<std::string>& args,
+                              const std::string& path_prefix = "") {
     Launch launch;
     launch.args = args;
     launch.unset_env = {"DISPLAY", "BRISK_THEME", "BRISK_RENDER_MODE", "BRISK_ROUNDED", "NO_COLOR"};
     launch.path_prefix = path_prefix;
-    return run_process(launch);
+    return launch;
+}
+
+// Shorthand: runs ringscan_launch(args, path_prefix) to its end.
+inline ProcessResult run_ringscan(const std::vector<std::string>& args,
+                                  const std::string& path_prefix = "") {
+    return run_process(ringscan_launch(args, path_prefix));
 }
 
 // A private temporary directory, removed with everything in it when the object goes.

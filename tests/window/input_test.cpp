@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/window/headless_actions.h"
 #include "app/window/events.h"
+#include "faults/background.h"
+#include "faults/script_dmesg.h"
 
 namespace window_test {
 namespace {
@@ -124,6 +127,19 @@ TEST_F(GuiWindow, KeysBeforeAnyClickReachNoEntry) {
     const support::ProcessResult& r = s.close();
     EXPECT_EQ(r.out, mock_echo());  // nothing ran
     EXPECT_EQ(r.err, "");
+}
+
+// The dmesg that "Show log" runs gets only the standard descriptors: neither the CSV log open for
+// writing nor the stop signals' pipe.
+TEST_F(GuiWindow, ShowLogsDmesgGetsOnlyTheStandardDescriptors) {
+    faults::ScriptDmesg dmesg("ls -l /proc/self/fd > \"$(dirname \"$0\")/fds.txt\"\necho 'a line'");
+    Session s(dpy, {"--logging", tmp.file("run.csv")}, dmesg.dir.path);
+    ASSERT_TRUE(s.ready());
+    ASSERT_TRUE(s.click(90, 149));  // "Show log"
+    EXPECT_TRUE(status_shows(s, "log: rc 0"));
+    s.close();
+    const std::string listing = faults::read_text(dmesg.dir.file("fds.txt"));
+    EXPECT_EQ(faults::listed_descriptors(listing), (std::set<int>{0, 1, 2})) << listing;
 }
 
 // Only the entry that receives the keys shows the focus outline and the cursor line.

@@ -3,6 +3,7 @@
 // is opened and read from its start once the old one is read to its end. A file whose size is no
 // size (procfs, sysfs) is never taken for a shorter one; it is looked at on the timer.
 #include <cstdint>
+#include <cstdio>
 
 #include "app/log/follow/print.h"
 #include "framework/platform.h"
@@ -43,12 +44,13 @@ struct PathWatch {
 
 // Opens the new file at the path in place of the old one; false leaves the old one open, to be
 // tried again on the next look. A new file that cannot be opened is told of once, not at every
-// look.
+// look; an open that a stop signal cut short (a FIFO without a writer) is no such file.
 bool reopen(LogFile& f, PathWatch& watch) {
     LogFile fresh;
     std::string error;
     fresh.path = f.path;
     if (!log_file_open(fresh, error)) {
+        if (g_bk_stop) return false;
         if (!watch.told_unopened) follow_note(error + "; waiting for it to become readable");
         watch.told_unopened = true;
         return false;
@@ -90,7 +92,11 @@ int follow_file(LogFile& f, FollowPrinter& p) {
         if (read_new_bytes(f, p) == FollowStep::failed || g_bk_stop) break;
         Settled settled = settle(f, p, watch);
         if (settled == Settled::failed) break;
-        if (settled == Settled::wait) bk_watch_wait(watch.notices, g_bk_wait[0], look_ms);
+        if (settled == Settled::wait &&
+            !bk_watch_wait(watch.notices, g_bk_wait[0], fileno(stdout), look_ms)) {
+            reader_gone(p);
+            break;
+        }
     }
     bk_watch_stop(watch.notices);
     return p.status;

@@ -1,5 +1,7 @@
 #include "app/log/follow/follow.h"
 
+#include <cstdio>
+
 #include "app/log/follow/print.h"
 #include "app/log/sources/dmesg.h"
 #include "framework/platform.h"
@@ -11,12 +13,16 @@ namespace {
 int follow_stream(LogFile& f, FollowPrinter& p) {
     for (;;) {
         if (g_bk_stop) return 0;
-        bk_wait_input(f.fd, g_bk_wait[0]);
+        if (!bk_wait_input(f.fd, g_bk_wait[0], fileno(stdout))) {
+            reader_gone(p);
+            return p.status;
+        }
         if (g_bk_stop) return 0;
         FollowStep step = read_and_print(f, p);
         if (step == FollowStep::failed) return p.status;
         if (step == FollowStep::end) break;
     }
+    if (g_bk_stop) return 0;  // a stop cut the read short: no end of input
     log_file_end_content(f, p.selector);
     return print_kept(p) ? 0 : p.status;
 }
@@ -37,13 +43,16 @@ int follow_one_dmesg(const std::vector<std::string>& args, FollowPrinter& p, int
 }
 
 // With ISO times, else plain, as for the backlog: the second only when the first could not start
-// or failed.
-int follow_dmesg(FollowPrinter& p) {
+// or failed; when both failed, the follow did. None starts after a stop signal.
+int follow_dmesg(FollowPrinter& p, bool refused) {
+    int exit = 0;
     for (const std::vector<std::string>& args : follow_dmesg_alternatives(p.query.prio)) {
-        int exit = 0, status = follow_one_dmesg(args, p, exit);
+        if (g_bk_stop) return 0;
+        int status = follow_one_dmesg(args, p, exit);
         if (status != 0 || g_bk_stop || exit == 0) return status;
     }
-    return 0;
+    follow_failed(p, 1, "ringscan: cannot follow the kernel log: " + dmesg_failure(exit, refused));
+    return p.status;
 }
 
 // The journal's new kernel entries of its boot, each printed once as it is added, until a stop
@@ -71,11 +80,14 @@ std::vector<std::vector<std::string>> follow_dmesg_alternatives(Prio prio) {
 
 bool follow_read_backlog(FollowPlan& plan, KernelLog& log, std::string& error) {
     bk_catch_stop_signals();
+    bk_survive_broken_pipe();  // a reader that has gone ends the follow dmesg first
     plan.active = read_log(plan.query, log, &plan.source, error);
+    if (!plan.active && g_bk_stop) return true;  // the stop came during the open: no error
     const LogFile& file = plan.source.file;
     if (plan.query.file) plan.from = file.regular ? LogSource::file : LogSource::stream;
     else if (plan.query.journal || plan.source.journal.journal) plan.from = LogSource::journal;
     else plan.from = file.fd >= 0 ? LogSource::kern_log : LogSource::dmesg;
+    plan.dmesg_refused = log.total == 0 && !log.errors.empty();
     return plan.active;
 }
 
@@ -84,7 +96,7 @@ bool follow_read_backlog(FollowPlan& plan, KernelLog& log, std::string& error) {
 int follow_source(FollowPlan& plan, FollowPrinter& printer) {
     switch (plan.from) {
     case LogSource::dmesg:
-    case LogSource::event_log: return follow_dmesg(printer);
+    case LogSource::event_log: return follow_dmesg(printer, plan.dmesg_refused);
     case LogSource::kern_log:
     case LogSource::file: return follow_file(plan.source.file, printer);
     case LogSource::stream:
@@ -98,5 +110,5 @@ int follow_run(FollowPlan& plan) {
     FollowPrinter printer(plan);
     int status = follow_source(plan, printer);
     log_file_close(plan.source.file);
-    return status;
+    return printer.reader_gone ? end_for_gone_reader(printer) : status;
 }

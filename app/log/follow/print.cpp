@@ -1,10 +1,14 @@
 #include "app/log/follow/print.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
-#include "app/log/output/stdout_written.h"
 #include "app/log/output/shown_line.h"
+#include "app/log/output/stdout_written.h"
+#include "framework/platform.h"
+#include "framework/service.h"
 
 FollowPrinter::FollowPrinter(const FollowPlan& plan) : query(plan.query) {}
 
@@ -18,7 +22,8 @@ bool print_kept(FollowPrinter& p) {
         append_shown_line(line, p.query.mode, p.text);
         std::fwrite(p.text.data(), 1, p.text.size(), stdout);
         if (!stdout_written(err)) {
-            follow_failed(p, 1, "ringscan: " + err);
+            if (errno == EPIPE) reader_gone(p);
+            else if (!g_bk_stop) follow_failed(p, 1, "ringscan: " + err);
             return false;
         }
     }
@@ -33,6 +38,18 @@ FollowStep read_and_print(LogFile& f, FollowPrinter& p) {
     if (got < 0) return follow_failed(p, 2, error);
     if (got == 0) return FollowStep::end;
     return print_kept(p) ? FollowStep::more : FollowStep::failed;
+}
+
+FollowStep reader_gone(FollowPrinter& p) {
+    p.reader_gone = true;
+    p.status = 1;
+    return FollowStep::failed;
+}
+
+int end_for_gone_reader(FollowPrinter& p) {
+    bk_end_as_broken_pipe();
+    follow_failed(p, 1, std::string("ringscan: write error: ") + std::strerror(EPIPE));
+    return p.status;
 }
 
 void follow_note(const std::string& message) {

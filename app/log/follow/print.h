@@ -15,8 +15,9 @@ struct FollowPrinter {
     KernelLog kept;  // the lines kept since the last print
     // Reads go here; printed and dropped after every read, so never more than one read's lines.
     Selector selector{query, kept, SIZE_MAX};
-    std::string text;  // one formatted line
-    int status = 0;    // the exit status of a failure
+    std::string text;          // one formatted line
+    int status = 0;            // the exit status of a failure
+    bool reader_gone = false;  // standard output's reader has gone (EPIPE, or seen while waiting)
     explicit FollowPrinter(const FollowPlan& plan);
     FollowPrinter(const FollowPrinter&) = delete;
     FollowPrinter& operator=(const FollowPrinter&) = delete;
@@ -26,7 +27,8 @@ struct FollowPrinter {
 enum class FollowStep { more, end, failed };
 
 // Prints the lines kept since the last call; on a failed write prints "ringscan: write error: ..."
-// on standard error, sets p.status to 1 and returns false.
+// on standard error, sets p.status to 1 and returns false. A reader that has gone is only marked
+// (reader_gone), and a write that a stop signal cut short is no failure (status stays 0).
 bool print_kept(FollowPrinter& p);
 
 // One read of `f` and the printing of what it kept: `end` at the end of input, `failed` after a
@@ -38,6 +40,14 @@ void follow_note(const std::string& message);
 
 // A failure of the follow: `message` on standard error, `status` into p.status; returns `failed`.
 FollowStep follow_failed(FollowPrinter& p, int status, const std::string& message);
+
+// Standard output's reader has gone: marks p (status 1), to be told by end_for_gone_reader once
+// the follow's source is closed; returns `failed`.
+FollowStep reader_gone(FollowPrinter& p);
+
+// Ends the process as a write to the gone reader would have (bk_end_as_broken_pipe); where that
+// returns, the write error is told: returns 1.
+int end_for_gone_reader(FollowPrinter& p);
 
 // Follows a regular file in place until a stop signal or a failure; returns the exit status.
 int follow_file(LogFile& f, FollowPrinter& p);

@@ -5,20 +5,23 @@
 #include "app/log/sources/backlogs.h"
 #include "app/log/text.h"
 #include "framework/platform.h"
+#include "framework/service.h"
 
 namespace {
 
 // dmesg with ISO times, else plain dmesg: the second runs only when the first could not start
-// or failed, as with the shell's "||", and neither runs twice. With `decode` both are asked for
-// each line's priority. Returns the exit status of the last one run (128 + the signal number
-// when a signal ended it), or 0 when there is none to tell.
+// or failed, as with the shell's "||", and neither runs twice; a stop signal ends the reading.
+// With `decode` both are asked for each line's priority. Returns the exit status of the last one
+// run (128 + the signal number when a signal ended it), or 0 when there is none to tell: a
+// missing dmesg is no failure.
 int read_dmesg(Selector& sel, bool decode) {
     int status = 0;
     for (const std::vector<std::string>& args : dmesg_alternatives(dmesg_decode(decode))) {
-        std::FILE* p = bk_open_command("dmesg", args);
-        if (!p) continue;
-        read_whole(p, sel);
-        status = bk_close_command(p);
+        BkReader child;
+        if (g_bk_stop) break;
+        if (!bk_start_reader("dmesg", args, child)) continue;
+        bool ended = read_whole(child.fd, sel);
+        status = bk_end_reader(child, ended);
         if (status == 0) break;
     }
     return status < 0 ? 0 : status;
@@ -44,9 +47,11 @@ void read_dmesg_backlog(const LogQuery& query, Selector& sel) {
     sel.prefix = decode ? LinePrefix::decoded : LinePrefix::none;
     int status = read_dmesg(sel, decode);
     // dmesg's own reason was discarded; a refused kernel buffer must not pass for an empty one.
-    if (sel.log.total == 0 && status != 0)
-        sel.log.errors.push_back(
-            fmt("ringscan: dmesg failed with status %d; reading the kernel "
-                "log may need root or CAP_SYSLOG",
-                status));
+    if (sel.log.total == 0 && status != 0 && !g_bk_stop)
+        sel.log.errors.push_back("ringscan: " + dmesg_failure(status, true));
+}
+
+std::string dmesg_failure(int status, bool refused) {
+    return fmt("dmesg failed with status %d", status) +
+           (refused ? "; reading the kernel log may need root or CAP_SYSLOG" : "");
 }

@@ -9,5 +9,9 @@
 // not start or failed: ISO times, then plain; `extra` (such as "--follow-new") goes after each.
 std::vector<std::vector<std::string>> dmesg_alternatives(const std::vector<std::string>& extra);
 
+// "dmesg failed with status N", with the hint that reading the kernel log may need root or
+// CAP_SYSLOG when the kernel buffer may have been `refused`.
+std::string dmesg_failure(int status, bool refused);
+
 // The dmesg option that puts each line's priority before it when `decode`, else none.
 std::vector<std::string> dmesg_decode(bool decode);

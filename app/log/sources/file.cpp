@@ -50,6 +50,7 @@ long log_file_read_more(LogFile& f, Selector& sel, std::string& error) {
     keep_state(f, sel);
     if (got > 0 && f.regular && f.offset == 0) f.sizeless = bk_fd_state(f.fd).size == 0;
     if (got > 0) f.offset += uint64_t(got);
+    if (got < 0 && errno == EINTR) return 0;  // a stop signal: nothing more is read
     if (got < 0) error = failure("read", f.path, errno ? errno : EIO);
     return got;
 }

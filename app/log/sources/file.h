@@ -32,11 +32,12 @@ struct LogFile {
 // the text.
 LinePrefix file_line_prefix(Prio prio);
 
-// Opens f.path; false with "ringscan: cannot open PATH: ..." in `error`.
+// Opens f.path; false with "ringscan: cannot open PATH: ..." in `error` (also when a stop signal
+// interrupted the open).
 bool log_file_open(LogFile& f, std::string& error);
 
-// One read of what f has ready into `sel`: the bytes read, 0 at the end, -1 on a read error
-// with "ringscan: cannot read PATH: ..." in `error`.
+// One read of what f has ready into `sel`: the bytes read, 0 at the end or after a stop signal,
+// -1 on a read error with "ringscan: cannot read PATH: ..." in `error`.
 long log_file_read_more(LogFile& f, Selector& sel, std::string& error);
 
 // At the end of f's content: its unfinished last piece, if any, goes to `sel` as a line, and the

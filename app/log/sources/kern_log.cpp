@@ -5,6 +5,7 @@
 #include "app/log/select.h"
 #include "app/log/sources/backlogs.h"
 #include "app/log/sources/file.h"
+#include "framework/platform.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ constexpr const char* kKernLog = "/var/log/kern.log";
 void read_kern_log_backlog(Selector& selector, LogFile* kept) {
     selector.prefix = LinePrefix::none;
     if (!kept) {
-        if (std::FILE* f = std::fopen(kKernLog, "r")) {
-            read_whole(f, selector);
+        if (std::FILE* f = bk_open_file(kKernLog, "r")) {
+            read_whole(fileno(f), selector);
             std::fclose(f);
         }
         return;

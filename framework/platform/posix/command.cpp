@@ -1,37 +1,46 @@
-// Running a program for its standard output, the POSIX form: through the shell, which looks the
-// program up on PATH.
+// Running a program for its standard output as a stream, the POSIX form: over bk_start_reader,
+// which finds the program and runs it without a shell.
 #include "framework/platform.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
+#include <mutex>
+#include <utility>
 
 namespace {
 
-// Single quotes keep every byte as it is; a quote inside becomes '\''.
-std::string shell_quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+// The programs behind the open streams, as popen keeps them.
+std::mutex g_commands_mu;
+std::vector<std::pair<std::FILE*, BkReader>> g_commands;
 
 }  // namespace
 
 std::FILE* bk_open_command(const std::string& program, const std::vector<std::string>& args) {
-    std::string line = shell_quoted(program);
-    for (const std::string& a : args) line += " " + shell_quoted(a);
-    std::FILE* p = popen((line + " 2>/dev/null").c_str(), "r");
-#if defined(F_SETPIPE_SZ)
-    // A larger pipe lets the writer run ahead in bigger steps: fewer wake-ups on a long output.
-    if (p) fcntl(fileno(p), F_SETPIPE_SZ, 1 << 20);
-#endif
-    return p;
+    BkReader r;
+    if (!bk_start_reader(program, args, r)) return nullptr;
+    std::FILE* stream = fdopen(r.fd, "r");
+    if (!stream) {
+        bk_end_reader(r, false);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(g_commands_mu);
+    g_commands.emplace_back(stream, r);
+    return stream;
 }
 
 bool bk_has_system_event_log() { return false; }
 
 int bk_close_command(std::FILE* stream) {
-    int status = pclose(stream);
-    if (status == -1) return -1;
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    BkReader r;
+    {
+        std::lock_guard<std::mutex> lock(g_commands_mu);
+        for (auto it = g_commands.begin(); it != g_commands.end(); ++it) {
+            if (it->first != stream) continue;
+            r = it->second;
+            g_commands.erase(it);
+            break;
+        }
+    }
+    const bool ended = std::feof(stream) != 0;
+    std::fclose(stream);  // closes r.fd
+    r.fd = -1;
+    return r.pid > 0 ? bk_end_reader(r, ended) : -1;
 }

@@ -13,7 +13,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,7 +37,7 @@ bool bk_local_time(std::time_t t, std::tm& out, long& utc_offset) {
 // it interrupted, and a full pipe already holds a wake-up byte.
 bool bk_make_pipe(int fds[2]) {
     int made[2];
-    if (pipe(made) != 0) return false;
+    if (pipe2(made, O_CLOEXEC) != 0) return false;
     const int flags = fcntl(made[1], F_GETFL);
     if (flags < 0 || fcntl(made[1], F_SETFL, flags | O_NONBLOCK) != 0) {
         close(made[0]);
@@ -70,26 +69,33 @@ bool bk_input_ready(int fd) {
     return poll(&p, 1, 0) > 0;
 }
 
-void bk_wait_input(int fd, int wake_fd) {
-    struct pollfd p[2] = {{fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};  // a wake_fd of -1 is skipped
-    (void)poll(p, 2, -1);  // input, a wake byte or a signal: the caller looks again
+// Standard output is watched for errors and hang-ups only (no events asked): a reader that has
+// gone shows there at once, not at the next write.
+bool bk_wait_input(int fd, int wake_fd, int out_fd) {
+    struct pollfd p[3] = {{fd, POLLIN, 0}, {wake_fd, POLLIN, 0}, {out_fd, 0, 0}};  // -1 skipped
+    (void)poll(p, 3, -1);  // input, a wake byte or a signal: the caller looks again
+    return !(p[2].revents & (POLLERR | POLLHUP));
 }
 
-static void on_broken_pipe(int) {}
+// Before any other file is opened, the lowest free number is the closed one.
+void bk_fill_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null_fd < 0 || null_fd == fd) continue;
+        dup2(null_fd, fd);
+        close(null_fd);
+    }
+}
 
-// A handler that does nothing rather than SIG_IGN: an ignored signal stays ignored across exec,
-// and the commands started through the shell (dmesg) would inherit that.
-void bk_survive_broken_pipe() {
-    struct sigaction sa = {};
-    sa.sa_handler = on_broken_pipe;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    (void)sigaction(SIGPIPE, &sa, nullptr);  // cannot fail for SIGPIPE with a valid handler
+// "e": close-on-exec.
+std::FILE* bk_open_file(const std::string& path, const char* mode) {
+    return std::fopen(path.c_str(), (std::string(mode) + "e").c_str());
 }
 
 double bk_read_uptime() {
     double seconds = 0.0;
-    std::FILE* fp = std::fopen("/proc/uptime", "r");
+    std::FILE* fp = bk_open_file("/proc/uptime", "r");
     if (!fp) return 0.0;
     if (std::fscanf(fp, "%lf", &seconds) != 1) seconds = 0.0;
     std::fclose(fp);

@@ -1,15 +1,11 @@
-// Reading files, pipes and child processes as they grow, the POSIX form of each call that
-// following a log needs.
-#include <cerrno>
-
+// Reading files and pipes as they grow, the POSIX form of each call that following a log needs
+// (the programs read while they run are in child.cpp).
 #include "framework/platform.h"
 #include "framework/platform/internal.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/inotify.h>
@@ -17,12 +13,7 @@
 
 int bk_open_read(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
 
-long bk_read_some(int fd, char* dst, size_t room) {
-    for (;;) {
-        ssize_t n = read(fd, dst, room);
-        if (n >= 0 || errno != EINTR) return long(n);
-    }
-}
+long bk_read_some(int fd, char* dst, size_t room) { return long(read(fd, dst, room)); }
 
 void bk_close_fd(int fd) { close(fd); }
 
@@ -86,57 +77,14 @@ void bk_watch_stop(BkFileWatch&) {}
 #endif
 
 // Notices only say that something changed; the caller looks at the file itself, so they are
-// read and dropped. A watch fd of -1 leaves the timer and the wake byte.
-void bk_watch_wait(BkFileWatch& w, int wake_fd, int timeout_ms) {
-    struct pollfd p[2] = {{w.fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
-    if (poll(p, 2, timeout_ms) <= 0 || !(p[0].revents & POLLIN)) return;
+// read and dropped. A watch fd of -1 leaves the timer, the wake byte and the output.
+bool bk_watch_wait(BkFileWatch& w, int wake_fd, int out_fd, int timeout_ms) {
+    struct pollfd p[3] = {{w.fd, POLLIN, 0}, {wake_fd, POLLIN, 0}, {out_fd, 0, 0}};
+    if (poll(p, 3, timeout_ms) <= 0) return true;
+    if (p[2].revents & (POLLERR | POLLHUP)) return false;
+    if (!(p[0].revents & POLLIN)) return true;
     alignas(8) char notices[4096];
     while (read(w.fd, notices, sizeof notices) > 0) {
     }
-}
-
-// The child runs only async-signal-safe calls between fork and exec; the argument list is built
-// before the fork.
-bool bk_start_reader(const std::string& program, const std::vector<std::string>& args,
-                     BkReader& r) {
-    std::vector<const char*> argv{program.c_str()};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return false;
-#if defined(F_SETPIPE_SZ)
-    fcntl(out[0], F_SETPIPE_SZ, 1 << 20);  // a program that writes fast wakes the reader less
-#endif
-    pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        dup2(out[1], 1);
-        int null_fd = open("/dev/null", O_WRONLY);
-        if (null_fd >= 0) dup2(null_fd, 2);
-        execvp(argv[0], const_cast<char* const*>(argv.data()));
-        _exit(127);
-    }
-    close(out[1]);
-    if (pid < 0) {
-        close(out[0]);
-        return false;
-    }
-    setpgid(pid, pid);  // also here, so that the group exists before anything signals it
-    r.fd = out[0];
-    r.pid = pid;
     return true;
-}
-
-// An ended program not yet waited for keeps its group id, so the kill reaches no one else.
-int bk_end_reader(BkReader& r, bool output_ended) {
-    if (r.pid > 0 && !output_ended) kill(-pid_t(r.pid), SIGTERM);
-    if (r.fd >= 0) close(r.fd);
-    int st = 0, status = -1;
-    pid_t got = -1;
-    while (r.pid > 0 && (got = waitpid(pid_t(r.pid), &st, 0)) < 0 && errno == EINTR) {
-    }
-    if (got > 0) status = WIFSIGNALED(st) ? 128 + WTERMSIG(st) : WEXITSTATUS(st);
-    r.fd = -1;
-    r.pid = -1;
-    return status;
 }

@@ -89,12 +89,18 @@ bool bk_input_ready(int fd) {
 }
 
 // A console is read at once: its read waits for a line by itself.
-void bk_wait_input(int fd, int wake_fd) {
+bool bk_wait_input(int fd, int wake_fd, int) {
     while (!bk_input_ready(fd) && !_isatty(fd) && !pipe_has_byte(wake_fd))
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return true;
 }
 
-void bk_survive_broken_pipe() {}
+void bk_fill_standard_descriptors() {}
+
+// "N": the handle is not inherited by the programs this process starts.
+std::FILE* bk_open_file(const std::string& path, const char* mode) {
+    return std::fopen(path.c_str(), (std::string(mode) + "N").c_str());
+}
 
 double bk_read_uptime() { return 0.0; }
 

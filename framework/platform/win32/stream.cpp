@@ -44,14 +44,15 @@ void bk_watch_file(BkFileWatch&, const std::string&) {}
 
 // Steps of 125 ms: a stop is seen within an eighth of a second, and the looks at the wake pipe
 // stay under 10 a second.
-void bk_watch_wait(BkFileWatch&, int wake_fd, int timeout_ms) {
+bool bk_watch_wait(BkFileWatch&, int wake_fd, int, int timeout_ms) {
     using clock = std::chrono::steady_clock;
     const auto end = clock::now() + std::chrono::milliseconds(timeout_ms);
     while (wake_fd < 0 || !bk_input_ready(wake_fd)) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - clock::now());
-        if (left.count() <= 0) return;
+        if (left.count() <= 0) return true;
         std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(125)));
     }
+    return true;
 }
 
 void bk_watch_stop(BkFileWatch&) {}
