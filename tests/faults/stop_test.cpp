@@ -102,6 +102,24 @@ TEST(FaultStop, AFollowDmesgThatIgnoresTermIsEndedAllTheSame) {
     EXPECT_TRUE(follower_ended(dmesg)) << "the follow dmesg still runs";
 }
 
+// The signals the C library keeps for itself (32 up to SIGRTMIN) that this test ignores, as
+// /proc/self/status writes a set. No program can give those back to the default through the C
+// library, so a command inherits them whatever its parent does (GNU make ignores them in the
+// commands it runs).
+std::string reserved_ignored() {
+    unsigned long long ignored = 0;
+    FILE* f = std::fopen("/proc/self/status", "re");
+    char line[256];
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "SigIgn: %llx", &ignored) == 1) break;
+    if (f) std::fclose(f);
+    unsigned long long reserved = 0;
+    for (int sig = 32; sig < SIGRTMIN; ++sig) reserved |= 1ULL << (sig - 1);
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx\n", ignored & reserved);
+    return text;
+}
+
 // ringscan's own blocked signal and ignored ones (the test's SIGPIPE) do not pass on to the
 // commands it starts, for the backlog or the follow.
 TEST(FaultStop, CommandsStartWithDefaultSignalsAndAnEmptyMask) {
@@ -116,8 +134,9 @@ TEST(FaultStop, CommandsStartWithDefaultSignalsAndAnEmptyMask) {
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string none = "0000000000000000\n";
-    EXPECT_EQ(r.out, summary(2, 2) + "[debug] SigBlk:\t" + none + "[debug] SigIgn:\t" + none +
-                         "[debug] SigBlk:\t" + none + "[debug] SigIgn:\t" + none);
+    const std::string ign = reserved_ignored();
+    EXPECT_EQ(r.out, summary(2, 2) + "[debug] SigBlk:\t" + none + "[debug] SigIgn:\t" + ign +
+                         "[debug] SigBlk:\t" + none + "[debug] SigIgn:\t" + ign);
 }
 
 // A call that waits for something that never comes gives way to each stop signal: status 0,
