@@ -3,6 +3,8 @@
 // lines, its errors, following it as entries are appended, and the fallback chain reaching the
 // system's journal when dmesg and kern.log give nothing.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 
 #include "tests/console/cli_cases.h"
 #include "tests/console/live_run.h"
+#include "tests/faults/background.h"
 #include "tests/journal/journal_fixture.h"
 #include "tests/support/run_process.h"
 
@@ -283,6 +286,24 @@ TEST_F(ConsoleJournal, FollowPrintsEachAppendedKernelEntryOnceInOrder) {
     EXPECT_EQ(follow.finish(), 0);
     EXPECT_EQ(follow.out, want);
     EXPECT_EQ(follow.err, "");
+}
+
+// A reader that goes while the follow waits for the journal (as `| head -1` goes after its line)
+// ends the follow at once, as a write to that reader would end it (SIGPIPE).
+TEST_F(ConsoleJournal, AReaderThatHasGoneEndsTheFollow) {
+    int out[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    faults::Background run;
+    ASSERT_TRUE(run.start(journal_launch({"--journal-dir", d(), "-f", "-n", "0"}), out[1]));
+    close(out[1]);
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; got.find('\n') == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0;)
+        got.append(buf, size_t(n));
+    EXPECT_EQ(got, "kernel log: 0 line(s) shown of 9 total\n");
+    close(out[0]);
+    EXPECT_EQ(run.finish(10), 128 + SIGPIPE);
+    EXPECT_EQ(run.err(), "");
 }
 
 // With a dmesg that prints nothing and no /var/log/kern.log, the lines are those of this

@@ -56,11 +56,16 @@ int follow_dmesg(FollowPrinter& p, bool refused) {
 }
 
 // The journal's new kernel entries of its boot, each printed once as it is added, until a stop
-// signal.
+// signal or standard output's reader going away.
 int follow_journal(JournalSource& s, FollowPrinter& p) {
     std::string error;
     while (!g_bk_stop) {
-        if (!journal_wait(*s.journal, g_bk_wait[0], error)) break;
+        bool out_gone = false;
+        if (!journal_wait(*s.journal, g_bk_wait[0], fileno(stdout), out_gone, error)) break;
+        if (out_gone) {
+            reader_gone(p);
+            return p.status;
+        }
         if (g_bk_stop) return 0;
         if (!journal_take(s, p.selector, error)) break;
         if (!print_kept(p)) return p.status;

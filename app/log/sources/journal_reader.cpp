@@ -269,17 +269,21 @@ int journal_next(Journal& j, bool with_priority, JournalEntry& entry, std::strin
     }
 }
 
-bool journal_wait(Journal& j, int stop_fd, std::string& error) {
+bool journal_wait(Journal& j, int stop_fd, int out_fd, bool& out_gone, std::string& error) {
     int fd = sd_journal_get_fd(j.j);
     if (fd < 0) {
         error = read_error(-fd);
         return false;
     }
-    pollfd fds[2] = {{fd, short(sd_journal_get_events(j.j)), 0}, {stop_fd, POLLIN, 0}};
-    if (poll(fds, stop_fd >= 0 ? 2 : 1, wait_ms(j.j)) < 0 && errno != EINTR) {
+    // Standard output is watched for errors and hang-ups only; a descriptor of -1 is skipped.
+    pollfd fds[3] = {{fd, short(sd_journal_get_events(j.j)), 0},
+                     {stop_fd, POLLIN, 0},
+                     {out_fd, 0, 0}};
+    if (poll(fds, 3, wait_ms(j.j)) < 0 && errno != EINTR) {
         error = read_error(errno);
         return false;
     }
+    out_gone = (fds[2].revents & (POLLERR | POLLHUP)) != 0;
     int r = sd_journal_process(j.j);
     if (r < 0) error = read_error(-r);
     return r >= 0;

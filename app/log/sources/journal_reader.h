@@ -52,6 +52,6 @@ bool journal_select_boot(Journal& j, const std::string& boot_id, std::string& er
 // MESSAGE are passed over.
 int journal_next(Journal& j, bool with_priority, JournalEntry& entry, std::string& error);
 
-// Waits until the journal has changed or `stop_fd` is readable: true then, false with the reason
-// in `error`.
-bool journal_wait(Journal& j, int stop_fd, std::string& error);
+// Waits until the journal has changed, `stop_fd` is readable or `out_fd` failed or hung up (its
+// reader has gone: `out_gone` is set): true then, false with the reason in `error`.
+bool journal_wait(Journal& j, int stop_fd, int out_fd, bool& out_gone, std::string& error);

@@ -33,7 +33,7 @@ int journal_next(Journal&, bool, JournalEntry&, std::string& error) {
     return -1;
 }
 
-bool journal_wait(Journal&, int, std::string& error) {
+bool journal_wait(Journal&, int, int, bool&, std::string& error) {
     error = journal_unavailable_message();
     return false;
 }
