@@ -16,6 +16,8 @@ JournalPtr journal_open(const std::string*, std::vector<std::string>&, std::stri
     return nullptr;
 }
 
+void journal_bound_pages(Journal&, bool) {}
+
 bool journal_boots(Journal&, std::vector<JournalBoot>&, std::string& error) {
     error = journal_unavailable_message();
     return false;
