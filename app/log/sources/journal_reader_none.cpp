@@ -1,9 +1,8 @@
 // The journal reader of a build without libsystemd: there is no journal to read.
 #include "app/log/sources/journal_reader.h"
 
-struct Journal {};
-
-void JournalClose::operator()(Journal* j) const { delete j; }
+// This build never opens a journal, so there is none to close.
+void JournalClose::operator()(Journal*) const {}
 
 bool journal_available() { return false; }
 
