@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Times ringscan and journalctl in turns on the same journal folder: a full read of one boot
 (F against G), the default tail (T against U) and the table of boots (L against K); prints
-medians, the ratios and ringscan's peak RSS. Checks first that F shows G's messages.
+medians, the ratios and the peak RSS of ringscan's three and of G. Checks first that F shows G's
+messages.
 Usage: measure.py BINARY JOURNAL_DIR PEAK_RSS_LAUNCHER"""
 import os
 import re
@@ -56,7 +57,7 @@ def main():
     for _ in range(RUNS):
         for k, cmd in commands.items():
             times[k].append(run(cmd, env)[0])
-    rss = {k: max(peak_rss(launcher, commands[k], env) for _ in range(2)) for k in "FTL"}
+    rss = {k: max(peak_rss(launcher, commands[k], env) for _ in range(2)) for k in "FTLG"}
     med = {k: statistics.median(v) * 1000 for k, v in times.items()}
     print("journal: 1,000,000 kernel entries over 3 boots, %d in boot -1, medians of %d runs"
           % (lines, RUNS))
@@ -76,6 +77,8 @@ def main():
     for k in "FTL":
         print("  peak RSS of %s                %6.1f MB  (target < 32 MB) %s"
               % (k, rss[k] / 1e6, "ok" if rss[k] < RSS_LIMIT else "OVER TARGET"))
+    # No target: the peer's figure for F's work, where both map the journal files whole.
+    print("  peak RSS of G                %6.1f MB  (journalctl, for F)" % (rss["G"] / 1e6))
 
 
 if __name__ == "__main__":

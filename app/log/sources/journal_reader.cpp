@@ -14,6 +14,7 @@
 struct Journal {
     sd_journal* j = nullptr;
     unsigned since_check = 0;  // entries read since the resident size was last looked at
+    bool bounded = true;       // whether the mapped pages are kept under kMappedMax
 };
 
 void JournalClose::operator()(Journal* j) const {
@@ -168,7 +169,7 @@ void let_go_of_read_pages() {
 }
 
 void bound_resident(Journal& j) {
-    if (++j.since_check < kCheckEvery) return;
+    if (!j.bounded || ++j.since_check < kCheckEvery) return;
     j.since_check = 0;
     if (resident_file_bytes() > kMappedMax) let_go_of_read_pages();
 }
@@ -214,6 +215,8 @@ JournalPtr journal_open(const std::string* dir, std::vector<std::string>& warnin
     sd_journal_set_data_threshold(j->j, 0);  // whole fields, however long
     return j;
 }
+
+void journal_bound_pages(Journal& j, bool bounded) { j.bounded = bounded; }
 
 bool journal_boots(Journal& j, std::vector<JournalBoot>& boots, std::string& error) {
     int r = 0;

@@ -37,6 +37,11 @@ const char* journal_unavailable_message();
 JournalPtr journal_open(const std::string* dir, std::vector<std::string>& warnings,
                         std::string& error);
 
+// Whether the journal files' pages that libsystemd maps are kept under a bound of some 24 MB (the
+// default), or left to the kernel: faster, but a whole journal read counts its files' size in
+// this process's resident size.
+void journal_bound_pages(Journal& j, bool bounded);
+
 // Every boot of the journal, oldest first; false with the reason in `error`.
 bool journal_boots(Journal& j, std::vector<JournalBoot>& boots, std::string& error);
 

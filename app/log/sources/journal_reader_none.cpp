@@ -1,9 +1,8 @@
 // The journal reader of a build without libsystemd: there is no journal to read.
 #include "app/log/sources/journal_reader.h"
 
-struct Journal {};
-
-void JournalClose::operator()(Journal* j) const { delete j; }
+// This build never opens a journal, so there is none to close.
+void JournalClose::operator()(Journal*) const {}
 
 bool journal_available() { return false; }
 
@@ -15,6 +14,8 @@ JournalPtr journal_open(const std::string*, std::vector<std::string>&, std::stri
     error = journal_unavailable_message();
     return nullptr;
 }
+
+void journal_bound_pages(Journal&, bool) {}
 
 bool journal_boots(Journal&, std::vector<JournalBoot>&, std::string& error) {
     error = journal_unavailable_message();

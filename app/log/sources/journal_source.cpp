@@ -9,6 +9,9 @@
 namespace {
 
 constexpr int kErrRank = 3;
+// A longer tail holds more than the bound on the journal's pages in lines of its own: its pages
+// are left to the kernel, which reads a whole boot several times faster.
+constexpr size_t kBoundedTail = 10000;
 
 bool boot_id_form(const std::string& s) {
     return s.size() == 32 && std::strspn(s.c_str(), "0123456789abcdefABCDEF") == 32;
@@ -118,6 +121,7 @@ bool journal_take(JournalSource& s, Selector& sel, std::string& error) {
     if (!s.journal) return true;
     sel.prefix = LinePrefix::none;
     const bool with_priority = sel.query.prio != Prio::keywords;  // the keywords rule never asks
+    journal_bound_pages(*s.journal, sel.query.tail <= kBoundedTail);
     JournalEntry e;
     int r;
     while ((r = journal_next(*s.journal, with_priority, e, error)) > 0) take_entry(s, e, sel);
