@@ -18,6 +18,12 @@
 
 namespace fuzz {
 
+// The bytes without their NUL bytes, as a file's reader takes them.
+inline std::string without_nul(std::string bytes) {
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+    return bytes;
+}
+
 // One shown piece: its text, the level it is shown with and the kernel's level of its line.
 struct Seen {
     std::string text;
@@ -71,15 +77,17 @@ inline void read_once(LogFile& f, const LogQuery& sel, size_t want, ReadOutcome&
 }
 
 // `cuts` are positions in `bytes` (any order, repeats allowed) where one write and its reads
-// end. The bytes must fit a pipe's buffer (64 KiB) so that no write waits.
+// end. The bytes must fit a pipe's buffer (64 KiB) so that no write waits. With `drop_zeros` the
+// reader takes NUL bytes out as it does for a file.
 inline ReadOutcome read_in_chunks(const std::string& bytes, std::vector<size_t> cuts,
-                                  const LogQuery& sel, LinePrefix prefix) {
+                                  const LogQuery& sel, LinePrefix prefix, bool drop_zeros = false) {
     int fds[2];
     FUZZ_CHECK(pipe(fds) == 0);
     LogFile f;
     f.path = "pipe";
     f.fd = fds[0];
     f.prefix = prefix;
+    f.reader.drop_zeros = drop_zeros;
     cuts.push_back(bytes.size());
     std::sort(cuts.begin(), cuts.end());
     ReadOutcome out;

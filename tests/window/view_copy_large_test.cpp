@@ -42,12 +42,13 @@ constexpr bool kSanitized = false;
 #endif
 constexpr size_t kCoreLimit = 262140 - 24;  // the core request less ChangeProperty's header
 
-// Long kernel lines. The window shows at most 500 lines and a kernel line carries at most about
-// a kilobyte, so each line is mostly ESC bytes between blanks: the view shows each ESC as the four
-// characters \x1b, about 2,400 bytes of view text a line, in words it can wrap between.
-std::string long_log(int n) {
+// Long kernel lines. The window shows at most 500 lines, so each line is mostly ESC bytes between
+// blanks: the view shows each ESC as the four characters \x1b, in words it can wrap between. With
+// `escapes` ESC bytes a line, 480 give about 2,400 bytes of view text a line (1.2 MB in all) and
+// 840 about 4,200 (2.1 MB), the line still well within one 2047-byte piece.
+std::string long_log(int n, int escapes) {
     std::string tail;
-    for (int i = 0; i < 480; ++i) tail += "\x1b ";
+    for (int i = 0; i < escapes; ++i) tail += "\x1b ";
     std::string log;
     for (int i = 1; i <= n; ++i) {
         std::string t = std::to_string(i);
@@ -182,8 +183,8 @@ protected:
     Atom clipboard = 0, prop = 0;
 
     // Show log with kLines lines, then Ctrl+A and Ctrl+C in the view.
-    void show_and_copy_all(Session& s) {
-        set_log(long_log(kLines));
+    void show_and_copy_all(Session& s, int escapes = 480) {
+        set_log(long_log(kLines, escapes));
         ASSERT_TRUE(s.ready());
         ASSERT_TRUE(s.click(kEntryX, kLinesY));
         ASSERT_TRUE(s.type(std::to_string(kLines)));
@@ -288,7 +289,8 @@ TEST_F(ViewCopyLarge, AnXclipKilledMidTransferLeavesTheWindowAnswering) {
 // transfers end and new requests start again.
 TEST_F(ViewCopyLarge, AFloodOfUnreadRequestsIsCappedAndHeldInBoundedMemory) {
     Session s(dpy, {}, dmesg_dir());
-    ASSERT_NO_FATAL_FAILURE(show_and_copy_all(s));
+    ASSERT_NO_FATAL_FAILURE(show_and_copy_all(s, 840));
+    ASSERT_GT(all.size(), 2 * kLeast);
     const long pid = window_pid(dpy, s.window());
     ASSERT_GT(pid, 0);
     const long before_kb = resident_kb(pid);
@@ -308,7 +310,7 @@ TEST_F(ViewCopyLarge, AFloodOfUnreadRequestsIsCappedAndHeldInBoundedMemory) {
         bool expected = i < 8 || (i >= 20 && i < 44);
         EXPECT_EQ(started[size_t(i)], expected) << "request " << i;
     }
-    // 200 copies of the text would be over 200 MB; one copy with its pieces is a few.
+    // 200 copies of the text would be 400 MB; one copy with its pieces is a few.
     EXPECT_LT(after_kb - before_kb, 64 * 1024) << before_kb << " kB before, " << after_kb;
     XDestroyWindow(dpy, windows[1]);
     XSync(dpy, False);
