@@ -13,7 +13,7 @@ namespace window_test {
 
 constexpr int kWidth = 760;
 constexpr int kHeight = 560;
-constexpr const char* kFontName = "-misc-fixed-medium-r-normal--13-*";
+constexpr const char* kFontName = "-misc-fixed-medium-r-normal--13-*-iso10646-1";
 
 // The window's font as its styles load it: the named font, else "fixed".
 inline XFontStruct* window_font(Display* dpy) {
