@@ -12,27 +12,29 @@ constexpr BkRgb rgb(uint32_t hex) { return {uint8_t(hex >> 16), uint8_t(hex >> 8
 // Fields: name, display name, description, dark; bg, fg, surface, accent, selection, border,
 // muted, ok, warn, err; palette 0 to 7; the level colours crit, err, warn, notice (chosen against
 // the surface, the view's background, as a card lightens its top and darkens its foot); the
-// selected text. The selection stands out from the surface and the background by 3:1 at least,
-// and the selected text on it reaches 4.5:1 (WCAG 2.1 1.4.11 and 1.4.3): a mid-tone under white
-// where the surface is dark enough for that, else a light one under the theme's background.
+// selected text. The selection stands out by 3:1 at least from the background and the surface as
+// the card look draws them (lightened at the top, darkened at the foot), and the selected text on
+// it reaches 4.5:1 (WCAG 2.1 1.4.11 and 1.4.3): in dark themes a light selection under the
+// theme's background colour (their surfaces are too light for a mid-tone under white to reach
+// both), in light themes a deep one under white.
 // clang-format off
 const BkTheme kBkThemes[kBkThemeCount] = {
     {"github-dark", "GitHub Dark",
      "GitHub Primer dark; most-installed VS Code color theme family.", true,
-     rgb(0x0d1117), rgb(0xe6edf3), rgb(0x161b22), rgb(0x2f81f7), rgb(0x276cce),
+     rgb(0x0d1117), rgb(0xe6edf3), rgb(0x161b22), rgb(0x2f81f7), rgb(0x4990f8),
      rgb(0x30363d), rgb(0x8b949e), rgb(0x3fb950), rgb(0xd29922), rgb(0xf85149),
      {rgb(0x2f81f7), rgb(0x3fb950), rgb(0xd29922), rgb(0xf85149),
       rgb(0xbc8cff), rgb(0x39c5cf), rgb(0xdb6d28), rgb(0xf778ba)},
      {rgb(0xff6262), rgb(0xf86249), rgb(0xd29922), rgb(0x39c5cf)},
-     rgb(0xffffff)},
+     rgb(0x0d1117)},
     {"one-dark", "One Dark",
      "Atom One Dark blue-grey dark theme.", true,
-     rgb(0x282c34), rgb(0xabb2bf), rgb(0x21252b), rgb(0x61afef), rgb(0x447aa6),
+     rgb(0x282c34), rgb(0xabb2bf), rgb(0x21252b), rgb(0x61afef), rgb(0x64b0ef),
      rgb(0x4b5263), rgb(0x828997), rgb(0x98c379), rgb(0xe5c07b), rgb(0xe06c75),
      {rgb(0x61afef), rgb(0x98c379), rgb(0xe5c07b), rgb(0xe06c75),
       rgb(0xc678dd), rgb(0x56b6c2), rgb(0xd19a66), rgb(0xabb2bf)},
      {rgb(0xff7676), rgb(0xe48189), rgb(0xe5c07b), rgb(0x56b6c2)},
-     rgb(0xffffff)},
+     rgb(0x282c34)},
     {"dracula", "Dracula",
      "Dark purple-grey with candy-bright pink, purple, green and cyan.", true,
      rgb(0x282a36), rgb(0xf8f8f2), rgb(0x343746), rgb(0xbd93f9), rgb(0xbe95f9),
@@ -43,7 +45,7 @@ const BkTheme kBkThemes[kBkThemeCount] = {
      rgb(0x282a36)},
     {"monokai", "Monokai",
      "Sublime-era olive-black with hot pink, lime and orange.", true,
-     rgb(0x272822), rgb(0xf8f8f2), rgb(0x3e3d31), rgb(0x66d9ef), rgb(0x53b1c3),
+     rgb(0x272822), rgb(0xf8f8f2), rgb(0x3e3d31), rgb(0x66d9ef), rgb(0x54b3c5),
      rgb(0x75715e), rgb(0xa59f85), rgb(0xa6e22e), rgb(0xe6db74), rgb(0xf92672),
      {rgb(0x66d9ef), rgb(0xa6e22e), rgb(0xe6db74), rgb(0xf92672),
       rgb(0xae81ff), rgb(0xa1efe4), rgb(0xfd971f), rgb(0xf8f8f2)},
@@ -51,12 +53,12 @@ const BkTheme kBkThemes[kBkThemeCount] = {
      rgb(0x272822)},
     {"tokyo-night", "Tokyo Night",
      "Deep blue-black city-night palette with neon blue and violet.", true,
-     rgb(0x1a1b26), rgb(0xc0caf5), rgb(0x24283b), rgb(0x7aa2f7), rgb(0x5773b0),
+     rgb(0x1a1b26), rgb(0xc0caf5), rgb(0x24283b), rgb(0x7aa2f7), rgb(0x7298e8),
      rgb(0x3b4261), rgb(0x9aa5ce), rgb(0x9ece6a), rgb(0xe0af68), rgb(0xf7768e),
      {rgb(0x7aa2f7), rgb(0x9ece6a), rgb(0xe0af68), rgb(0xf7768e),
       rgb(0xbb9af7), rgb(0x7dcfff), rgb(0xff9e64), rgb(0x73daca)},
      {rgb(0xff8181), rgb(0xf77d94), rgb(0xe0af68), rgb(0x7dcfff)},
-     rgb(0xffffff)},
+     rgb(0x1a1b26)},
     {"catppuccin-mocha", "Catppuccin Mocha",
      "Soothing pastel dark flavour of Catppuccin.", true,
      rgb(0x1e1e2e), rgb(0xcdd6f4), rgb(0x313244), rgb(0xcba6f7), rgb(0xae8fd4),

@@ -8,7 +8,9 @@
 
 namespace {
 
-int low_end(const GtkEntry& e) { return std::clamp(std::min(e.cursor, e.anchor), 0, text_length(e)); }
+int low_end(const GtkEntry& e) {
+    return std::clamp(std::min(e.cursor, e.anchor), 0, text_length(e));
+}
 int high_end(const GtkEntry& e) {
     return std::clamp(std::max(e.cursor, e.anchor), 0, text_length(e));
 }

@@ -39,8 +39,7 @@ bool window_is_fullscreen(Display* display, Window window) {
     unsigned char* data = nullptr;
     Atom wanted = atom(display, "_NET_WM_STATE_FULLSCREEN");
     if (XGetWindowProperty(display, window, atom(display, "_NET_WM_STATE"), 0, 64, False,
-                           atom(display, "ATOM"), &type, &format, &count, &left,
-                           &data) != Success)
+                           atom(display, "ATOM"), &type, &format, &count, &left, &data) != Success)
         return false;
     bool found = false;
     const unsigned long* states = reinterpret_cast<const unsigned long*>(data);
