@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/actions.h"
+#include "app/window/headless_actions.h"
 #include "support/contrast.h"
 
 namespace window_test {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/actions.h"
+#include "app/window/headless_actions.h"
 
 namespace window_test {
 namespace {
