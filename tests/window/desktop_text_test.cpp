@@ -48,8 +48,8 @@ TEST_F(DesktopText, Utf8InTheViewTheSummaryAndAnEntry) {
     ASSERT_TRUE(s.ready());
     ASSERT_TRUE(s.click(90, 149));  // "Show log"
     ASSERT_TRUE(status_shows(s, "log: rc 0"));
-    std::vector<std::string> rows =
-        split_lines(sanitize_display(console({"-n", "20"}, dmesg_dir()).out));
+    std::vector<std::string> rows = split_lines(
+        sanitize_display(console({"-n", "20"}, dmesg_dir()).out));
     ASSERT_EQ(rows.size(), 7u);
     const std::string& last = rows[6];
     ASSERT_NE(last.find(kWideShown + " end"), std::string::npos) << last;
@@ -134,9 +134,9 @@ void check_look(Session& s, const std::string& look, bool themed) {
     // Three rows of the view: from the start of row 1 into row 3.
     const std::string w = std::to_string(s.window());
     const std::string y1 = std::to_string(top + lh + 8), y3 = std::to_string(top + 3 * lh + 8);
-    ASSERT_TRUE(xdotool({"mousemove", "--window", w, "24", y1, "mousedown", "1", "mousemove",
-                         "--window", w, "300", y3, "mousemove", "--window", w, "320", y3,
-                         "mouseup", "1"}));
+    ASSERT_TRUE(
+        xdotool({"mousemove", "--window", w, "24", y1, "mousedown", "1", "mousemove", "--window", w,
+                 "300", y3, "mousemove", "--window", w, "320", y3, "mouseup", "1"}));
     RgbImage img;
     ASSERT_TRUE(s.settled(img)) << look;
     uint32_t field = img.pixel(730, top + 2);

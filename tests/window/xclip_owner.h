@@ -19,15 +19,20 @@ class XclipOwner {
 public:
     XclipOwner(Display* dpy, const std::string& selection, const std::string& text,
                const std::string& file)
-        : dpy_(dpy), selection_(XInternAtom(dpy, selection == "primary" ? "PRIMARY" : "CLIPBOARD",
-                                            False)) {
+        : dpy_(dpy),
+          selection_(XInternAtom(dpy, selection == "primary" ? "PRIMARY" : "CLIPBOARD", False)) {
         support::write_file(file, text);
         std::string display = "DISPLAY=" + support::shared_display_name();
         std::string sel = selection, path = file;
-        char* argv[] = {const_cast<char*>("xclip"), const_cast<char*>("-i"),
-                        const_cast<char*>("-quiet"), const_cast<char*>("-loops"),
-                        const_cast<char*>("1"), const_cast<char*>("-selection"), &sel[0],
-                        &path[0], nullptr};
+        char* argv[] = {const_cast<char*>("xclip"),
+                        const_cast<char*>("-i"),
+                        const_cast<char*>("-quiet"),
+                        const_cast<char*>("-loops"),
+                        const_cast<char*>("1"),
+                        const_cast<char*>("-selection"),
+                        &sel[0],
+                        &path[0],
+                        nullptr};
         char* envp[] = {&display[0], nullptr};
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
