@@ -1,5 +1,8 @@
-// ringscan.exe's entries reached from the keyboard under Wine: Tab to the lines entry, where a
-// refused count shows that the keys went there, then Shift+Tab back round to the level entry.
+// ringscan.exe's controls reached from the keyboard under Wine: the lines entry has the keys at
+// start, where a refused count shows that they went there; Shift+Tab goes back round the view and
+// the three buttons to the level entry; Tab reaches the example-data button, which Space presses;
+// the level entry's clipboard keys copy its text to CF_UNICODETEXT and paste another program's
+// text with its line break as a space; and Ctrl+Q and Ctrl+W close the window with status 0.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +10,7 @@
 #include <thread>
 
 #include "tests/win32_app/app_window.h"
+#include "tests/win32_app/temp_dir.h"
 #include "tests/win32_app/win_process.h"
 
 using namespace win32_app;
@@ -23,20 +27,54 @@ bool wait_for_error(Running& app, const std::string& text) {
     return false;
 }
 
+bool wait_for_clipboard(const std::wstring& text) {
+    for (int i = 0; i < 500; ++i, Sleep(20))
+        if (clipboard_text() == text) return true;
+    return false;
+}
+
 }  // namespace
 
-TEST(Win32AppTabKeys, TabAndShiftTabMoveTheKeysBetweenTheEntries) {
+TEST(Win32AppTabKeys, TheKeysReachEveryControlAndTheEntriesClipboard) {
     Running app;
     std::string err;
     ASSERT_TRUE(app.start({}, {}, err)) << err;
     HWND hwnd = wait_window(app.pid());
     ASSERT_NE(hwnd, nullptr);
-    press_keys(hwnd, {VK_TAB, '6', '0', '0', VK_RETURN});
+    ASSERT_TRUE(app.wait_for_output("example kernel log", 1)) << app.out();
+    press_keys(hwnd, {'6', '0', '0', VK_RETURN});
     EXPECT_TRUE(wait_for_error(app, "ringscan: GUI lines must be between 0 and 500")) << app.err();
     press_keys(hwnd, {VK_BACK, VK_BACK, VK_BACK});
-    press_keys(hwnd, {VK_TAB}, true);
+    // Back over the view, the example-data, self-test and show-log buttons to the level entry.
+    press_keys(hwnd, {VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_TAB}, true);
     press_keys(hwnd, {'B', 'A', 'D', VK_RETURN});
     EXPECT_TRUE(wait_for_error(app, "ringscan: unknown level bad")) << app.err();
-    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+
+    chord(hwnd, {VK_CONTROL, 'A'});
+    chord(hwnd, {VK_CONTROL, 'C'});
+    EXPECT_TRUE(wait_for_clipboard(L"bad")) << narrow(clipboard_text());
+    ASSERT_TRUE(set_clipboard_text(L"x\r\nb\u00e9d"));
+    chord(hwnd, {VK_CONTROL, 'A'});
+    chord(hwnd, {VK_CONTROL, 'V'});
+    press_keys(hwnd, {VK_RETURN});
+    EXPECT_TRUE(wait_for_error(app,
+                               "ringscan: unknown level x b\xc3\xa9"
+                               "d"))
+        << app.err();
+
+    press_keys(hwnd, {VK_TAB, VK_TAB, VK_TAB, VK_SPACE});  // the example-data button
+    EXPECT_TRUE(app.wait_for_output("example kernel log", 2)) << app.out();
+    chord(hwnd, {VK_CONTROL, 'Q'});
+    EXPECT_EQ(app.wait_exit(), 0) << app.err();
+}
+
+TEST(Win32AppTabKeys, CtrlWClosesTheWindow) {
+    Running app;
+    std::string err;
+    ASSERT_TRUE(app.start({}, {}, err)) << err;
+    HWND hwnd = wait_window(app.pid());
+    ASSERT_NE(hwnd, nullptr);
+    ASSERT_TRUE(app.wait_for_output("example kernel log", 1)) << app.out();
+    chord(hwnd, {VK_CONTROL, 'W'});
     EXPECT_EQ(app.wait_exit(), 0) << app.err();
 }
