@@ -115,10 +115,6 @@ int arrow_target(const GtkEntry& e, bool right, unsigned state) {
     return right ? bk_utf8_next(e.text, e.cursor) : bk_utf8_prev(e.text, e.cursor);
 }
 
-bool is_select_all(unsigned long keysym, unsigned state) {
-    return (state & ControlMask) && (keysym == XK_a || keysym == XK_A);
-}
-
 // BackSpace and Delete: the selection, else the character before or at the cursor.
 bool delete_key(GtkEntry& e, bool backward) {
     if (has_selection(e)) {

@@ -102,10 +102,6 @@ void move_by_key(GtkTextView& v, unsigned long keysym, unsigned state) {
     }
 }
 
-bool is_select_all(unsigned long keysym, unsigned state) {
-    return (state & ControlMask) && (keysym == XK_a || keysym == XK_A);
-}
-
 }  // namespace
 
 bool GtkTextView::on_key(unsigned long keysym, const char* typed, unsigned state) {

@@ -4,6 +4,7 @@
 
 #include "app/window/selection.h"
 #include "app/window/state.h"
+#include "app/window/window_keys.h"
 #include "framework/utf8.h"
 #include "widgets/entry.h"
 
@@ -25,10 +26,6 @@ Pending& pending() {
 Atom atom(const char* name) { return XInternAtom(g_display, name, False); }
 
 bool hides_text(const GtkEntry& e) { return e.password && !e.reveal; }
-
-bool is_ctrl_letter(KeySym keysym, unsigned state, char lower) {
-    return (state & ControlMask) && (keysym == KeySym(lower) || keysym == KeySym(lower - 32));
-}
 
 void request(Pending& p, Atom target) {
     p.target = target;
@@ -77,22 +74,27 @@ void offer_entry_selection(GtkEntry& entry, Time time) {
 
 bool paste_into(GtkEntry& entry, bool primary, Time time) {
     if (!entry.editable || !entry.enabled) return false;
-    std::string held;
-    if (held_selection_text(!primary, held)) return entry_paste(entry, held);
     Pending& p = pending();
     p = Pending{&entry, atom(primary ? "PRIMARY" : "CLIPBOARD"), None, time};
     request(p, atom("UTF8_STRING"));
-    return false;
+    return true;
 }
 
 bool handle_paste_notify(const XSelectionEvent& ev) {
     Pending& p = pending();
     if (!p.entry || ev.requestor != g_window || ev.selection != p.selection) return false;
     if (ev.property == None) {
-        // No UTF-8 from the owner: Latin-1 then, else nothing to paste.
-        if (p.target == atom("UTF8_STRING")) request(p, atom("STRING"));
-        else p.entry = nullptr;
-        return false;
+        // No UTF-8 from the owner: Latin-1 then. Refused both ways, this window's own text still
+        // serves (one too large for a property, or PRIMARY where no server carries it).
+        if (p.target == atom("UTF8_STRING")) {
+            request(p, atom("STRING"));
+            return false;
+        }
+        GtkEntry* entry = p.entry;
+        p.entry = nullptr;
+        std::string held;
+        return held_selection_text(p.selection == atom("CLIPBOARD"), held) &&
+               entry_paste(*entry, held);
     }
     GtkEntry* entry = p.entry;
     p.entry = nullptr;

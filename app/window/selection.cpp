@@ -5,6 +5,7 @@
 
 #include "app/window/selection_incr.h"
 #include "app/window/state.h"
+#include "app/window/window_keys.h"
 #include "framework/utf8.h"
 #include "framework/x_errors.h"
 #include "widgets/entry.h"
@@ -153,9 +154,7 @@ void offer_view_selection(Time time) {
     if (g_view->has_selection()) offer_primary(g_view, g_view->selected_text(), time);
 }
 
-bool is_copy_key(KeySym keysym, unsigned state) {
-    return (state & ControlMask) && (keysym == XK_c || keysym == XK_C);
-}
+bool is_copy_key(KeySym keysym, unsigned state) { return is_ctrl_letter(keysym, state, 'c'); }
 
 bool copy_view_selection(Time time) {
     if (!g_view->has_selection()) return false;

@@ -1,5 +1,7 @@
 #include "app/window/window_keys.h"
 
+#include "app/window/wm_hints.h"
+
 namespace {
 
 // _NET_WM_STATE's actions in a client message.
@@ -26,31 +28,20 @@ void request_fullscreen(Display* display, Window window, long action) {
     XFlush(display);
 }
 
-bool is_letter(KeySym keysym, char lower) {
-    return keysym == KeySym(lower) || keysym == KeySym(lower - 'a' + 'A');
-}
-
 }  // namespace
 
+bool is_ctrl_letter(KeySym keysym, unsigned state, char lower) {
+    const KeySym small = static_cast<unsigned char>(lower), capital = small - ('a' - 'A');
+    return (state & ControlMask) && (keysym == small || keysym == capital);
+}
+
 bool window_is_fullscreen(Display* display, Window window) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, left = 0;
-    unsigned char* data = nullptr;
-    Atom wanted = atom(display, "_NET_WM_STATE_FULLSCREEN");
-    if (XGetWindowProperty(display, window, atom(display, "_NET_WM_STATE"), 0, 64, False,
-                           atom(display, "ATOM"), &type, &format, &count, &left, &data) != Success)
-        return false;
-    bool found = false;
-    const unsigned long* states = reinterpret_cast<const unsigned long*>(data);
-    for (unsigned long i = 0; data && format == 32 && i < count && !found; ++i)
-        found = states[i] == wanted;
-    if (data) XFree(data);
-    return found;
+    return window_lists_atom(display, window, "_NET_WM_STATE",
+                             atom(display, "_NET_WM_STATE_FULLSCREEN"));
 }
 
 WindowKey window_key(Display* display, Window window, KeySym keysym, unsigned state) {
-    if ((state & ControlMask) && (is_letter(keysym, 'q') || is_letter(keysym, 'w')))
+    if (is_ctrl_letter(keysym, state, 'q') || is_ctrl_letter(keysym, state, 'w'))
         return WindowKey::close;
     if (keysym == XK_F11) {
         request_fullscreen(display, window, kStateToggle);

@@ -13,5 +13,8 @@ enum class WindowKey {
 
 WindowKey window_key(Display* display, Window window, KeySym keysym, unsigned state);
 
+// Control with the letter `lower` (a to z), also with Shift or Caps Lock.
+bool is_ctrl_letter(KeySym keysym, unsigned state, char lower);
+
 // Whether the window manager shows `window` full screen now (its _NET_WM_STATE).
 bool window_is_fullscreen(Display* display, Window window);

@@ -49,7 +49,7 @@ TEST(Utf8, DecodesWithOneReplacementPerBadByte) {
 }
 
 TEST(Utf8, BoundariesStepOverWholeCharacters) {
-    const std::string t = "a\xc3\xa9\xff\xe2\x9c\x93";  // a, e acute, a bad byte, check mark
+    const std::string t = "a\xc3\xa9\xff\xe2\x9c\x93";       // a, e acute, a bad byte, check mark
     const std::vector<int> next = {1, 3, 3, 4, 7, 6, 7, 7};  // inside a character: byte by byte
     const std::vector<int> floor = {0, 1, 1, 3, 4, 4, 4, 7};
     for (int i = 0; i <= 7; ++i) {

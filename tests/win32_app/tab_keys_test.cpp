@@ -33,15 +33,24 @@ bool wait_for_clipboard(const std::wstring& text) {
     return false;
 }
 
+// Starts ringscan.exe and waits for its window with the example data; null when it did not come.
+HWND start_window(Running& app) {
+    std::string err;
+    if (!app.start({}, {}, err)) {
+        ADD_FAILURE() << err;
+        return nullptr;
+    }
+    HWND hwnd = wait_window(app.pid());
+    if (!hwnd || !app.wait_for_output("example kernel log", 1)) return nullptr;
+    return hwnd;
+}
+
 }  // namespace
 
 TEST(Win32AppTabKeys, TheKeysReachEveryControlAndTheEntriesClipboard) {
     Running app;
-    std::string err;
-    ASSERT_TRUE(app.start({}, {}, err)) << err;
-    HWND hwnd = wait_window(app.pid());
-    ASSERT_NE(hwnd, nullptr);
-    ASSERT_TRUE(app.wait_for_output("example kernel log", 1)) << app.out();
+    HWND hwnd = start_window(app);
+    ASSERT_NE(hwnd, nullptr) << app.out() << app.err();
     press_keys(hwnd, {'6', '0', '0', VK_RETURN});
     EXPECT_TRUE(wait_for_error(app, "ringscan: GUI lines must be between 0 and 500")) << app.err();
     press_keys(hwnd, {VK_BACK, VK_BACK, VK_BACK});
@@ -70,11 +79,8 @@ TEST(Win32AppTabKeys, TheKeysReachEveryControlAndTheEntriesClipboard) {
 
 TEST(Win32AppTabKeys, CtrlWClosesTheWindow) {
     Running app;
-    std::string err;
-    ASSERT_TRUE(app.start({}, {}, err)) << err;
-    HWND hwnd = wait_window(app.pid());
-    ASSERT_NE(hwnd, nullptr);
-    ASSERT_TRUE(app.wait_for_output("example kernel log", 1)) << app.out();
+    HWND hwnd = start_window(app);
+    ASSERT_NE(hwnd, nullptr) << app.out() << app.err();
     chord(hwnd, {VK_CONTROL, 'W'});
     EXPECT_EQ(app.wait_exit(), 0) << app.err();
 }

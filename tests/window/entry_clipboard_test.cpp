@@ -50,6 +50,8 @@ TEST_F(EntryClipboard, CopyCutAndPasteThroughClipboardAndPrimary) {
     ASSERT_TRUE(s.key("ctrl+x"));
     EXPECT_TRUE(clipboard_is("hub"));
     ASSERT_TRUE(s.key("Return"));  // "usb " is left
+    ASSERT_TRUE(s.key("ctrl+v"));  // this window's own CLIPBOARD, through the server
+    ASSERT_TRUE(s.key("Return"));
     {
         // A paste in place of the selection; line breaks and tabs become spaces.
         XclipOwner other(dpy, "clipboard", "caf\xc3\xa9\nhub\tx", tmp.file("clip.txt"));
@@ -63,7 +65,8 @@ TEST_F(EntryClipboard, CopyCutAndPasteThroughClipboardAndPrimary) {
     EXPECT_TRUE(primary_is("caf\xc3\xa9 hub x")) << "the pasted text, as UTF-8";
     const support::ProcessResult& r = s.close();
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, mock_echo() + run_with("usb") + run_with("caf\xc3\xa9 hub x"));
+    EXPECT_EQ(r.out,
+              mock_echo() + run_with("usb") + run_with("usb hub") + run_with("caf\xc3\xa9 hub x"));
 }
 
 TEST_F(EntryClipboard, MiddleClickPastesPrimaryWhereItClicksAndADragOffersIt) {
