@@ -33,6 +33,26 @@ bool wait_for_clipboard(const std::wstring& text) {
     return false;
 }
 
+bool same_level_entry(const ClientPixels& a, const ClientPixels& b) {
+    if (a.rgb.empty() || b.rgb.empty() || a.width != b.width || a.height != b.height) return false;
+    for (int y = 88; y <= 120; ++y)
+        for (int x = 145; x <= 740; ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    return true;
+}
+
+// Sends the chord and waits until the level entry looks different from `before`; its pixels then.
+ClientPixels level_entry_after(HWND hwnd, const std::vector<WORD>& keys,
+                               const ClientPixels& before) {
+    chord(hwnd, keys);
+    ClientPixels now;
+    for (int i = 0; i < 500; ++i, Sleep(20)) {
+        now = read_client(hwnd);
+        if (!now.rgb.empty() && !same_level_entry(now, before)) break;
+    }
+    return now;
+}
+
 // Starts ringscan.exe and waits for its window with the example data; null when it did not come.
 HWND start_window(Running& app) {
     std::string err;
@@ -63,8 +83,10 @@ TEST(Win32AppTabKeys, TheKeysReachEveryControlAndTheEntriesClipboard) {
     chord(hwnd, {VK_CONTROL, 'C'});
     EXPECT_TRUE(wait_for_clipboard(L"bad")) << narrow(clipboard_text());
     ASSERT_TRUE(set_clipboard_text(L"x\r\nb\u00e9d"));
-    chord(hwnd, {VK_CONTROL, 'A'});
-    chord(hwnd, {VK_CONTROL, 'V'});
+    // The pasted text arrives after the key that asked for it: Return waits until the entry shows
+    // a change.
+    ClientPixels selected = level_entry_after(hwnd, {VK_CONTROL, 'A'}, read_client(hwnd));
+    level_entry_after(hwnd, {VK_CONTROL, 'V'}, selected);
     press_keys(hwnd, {VK_RETURN});
     EXPECT_TRUE(wait_for_error(app,
                                "ringscan: unknown level x b\xc3\xa9"
@@ -75,6 +97,7 @@ TEST(Win32AppTabKeys, TheKeysReachEveryControlAndTheEntriesClipboard) {
     EXPECT_TRUE(app.wait_for_output("example kernel log", 2)) << app.out();
     chord(hwnd, {VK_CONTROL, 'Q'});
     EXPECT_EQ(app.wait_exit(), 0) << app.err();
+    set_clipboard_text(L"");  // the view's copy test meets an empty clipboard
 }
 
 TEST(Win32AppTabKeys, CtrlWClosesTheWindow) {
