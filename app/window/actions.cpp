@@ -28,8 +28,7 @@ constexpr int kLastBoldRank = 2;  // emerg, alert and crit are bold, as on the c
 // Each line of the view in its severity's colour, from the theme's set (the plain set without
 // one): the result's ranks for the lines of its output, none for the lines after them.
 std::vector<LineColour> level_colours(const std::vector<int8_t>& ranks, const std::string& view) {
-    const size_t lines = size_t(std::count(view.begin(), view.end(), '
-')) + 1;
+    const size_t lines = size_t(std::count(view.begin(), view.end(), '\n')) + 1;
     std::vector<LineColour> colours;
     for (size_t i = 0; i < lines; ++i) {
         int rank = i < ranks.size() ? ranks[i] : -1;
