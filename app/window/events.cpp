@@ -18,12 +18,12 @@
 namespace {
 
 // The text a key types, as UTF-8: a Latin-1 or Unicode keysym's character, else what
-// XLookupString gave (Latin-1 bytes on X for the former, nothing for the latter).
+// XLookupString gave (which is Latin-1 bytes on X for the former and nothing for the latter).
 std::string typed_text(KeySym keysym, const char* looked_up) {
     char32_t c = 0;
     if (keysym >= 0xA0 && keysym <= 0xFF) c = char32_t(keysym);
     else if ((keysym & 0xFF000000UL) == 0x01000000UL) c = char32_t(keysym & 0x00FFFFFFUL);
-    if (c == 0 || looked_up[0] == 0) return looked_up;
+    if (c == 0) return looked_up;
     std::string text;
     bk_utf8_append(text, c);
     return text;

@@ -83,8 +83,11 @@ TEST_F(DesktopText, Utf8InTheViewTheSummaryAndAnEntry) {
     ASSERT_TRUE(s.key("Home"));
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(s.key("shift+Right"));
     EXPECT_TRUE(wait_until([&] { return xclip("primary").out == "caf\xc3\xa9"; }));
+    // Typed characters beyond ASCII: a Latin-1 and a Unicode keysym.
+    ASSERT_TRUE(s.key("End"));
+    ASSERT_TRUE(s.type("\xc3\xa0\xd0\x96"));
     ASSERT_TRUE(s.key("Return"));
-    const std::string left = "caf\xc3\xa9 \xd0\x96  \xef\xbf\xbd";
+    const std::string left = "caf\xc3\xa9 \xd0\x96  \xef\xbf\xbd\xc3\xa0\xd0\x96";
     const support::ProcessResult& r = s.close();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, mock_echo() + console({"-n", "20"}, dmesg_dir()).out +

@@ -184,6 +184,11 @@ bool button_rect(const RgbImage& img, int left) {
 TEST_F(GuiWindow, OneFocusRingAfterRealClicks) {
     Session s(dpy, {}, dmesg_dir());
     ASSERT_TRUE(s.ready());
+    // At start the lines entry has the focus: its ring and its cursor line, and nothing else's.
+    EXPECT_TRUE(s.wait_pixels([&](const RgbImage& img) {
+        return entry_ring(img, 12) && entry_caret(img, 12) && !entry_ring(img, 50) &&
+               !view_ring(img);
+    }));
     ASSERT_TRUE(s.click(kView.x, kView.y));
     EXPECT_TRUE(
         s.wait_pixels([&](const RgbImage& img) { return view_ring(img) && view_caret(img); }));
