@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/win32_app/app_window.h"
 #include "tests/win32_app/temp_dir.h"
@@ -33,24 +35,25 @@ bool wait_for_clipboard(const std::wstring& text) {
     return false;
 }
 
-bool same_level_entry(const ClientPixels& a, const ClientPixels& b) {
-    if (a.rgb.empty() || b.rgb.empty() || a.width != b.width || a.height != b.height) return false;
-    for (int y = 88; y <= 120; ++y)
-        for (int x = 145; x <= 740; ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) return false;
-    return true;
+// Sends keys and waits until the window shows their effect, so that each key has been served
+// before the next is sent (input sent to a busy Wine can otherwise be lost): false when nothing
+// changed.
+bool shown_after(HWND hwnd, const std::function<void()>& send) {
+    ClientPixels before = read_client(hwnd);
+    send();
+    for (int i = 0; i < 500; ++i, Sleep(20)) {
+        ClientPixels now = read_client(hwnd);
+        if (!now.rgb.empty() && now.rgb != before.rgb) return true;
+    }
+    return false;
 }
 
-// Sends the chord and waits until the level entry looks different from `before`; its pixels then.
-ClientPixels level_entry_after(HWND hwnd, const std::vector<WORD>& keys,
-                               const ClientPixels& before) {
-    chord(hwnd, keys);
-    ClientPixels now;
-    for (int i = 0; i < 500; ++i, Sleep(20)) {
-        now = read_client(hwnd);
-        if (!now.rgb.empty() && !same_level_entry(now, before)) break;
-    }
-    return now;
+bool key_shown(HWND hwnd, WORD key, bool shift = false) {
+    return shown_after(hwnd, [&] { press_keys(hwnd, {key}, shift); });
+}
+
+bool chord_shown(HWND hwnd, const std::vector<WORD>& keys) {
+    return shown_after(hwnd, [&] { chord(hwnd, keys); });
 }
 
 // Starts ringscan.exe and waits for its window with the example data; null when it did not come.
@@ -67,37 +70,44 @@ HWND start_window(Running& app) {
 
 }  // namespace
 
+// The view's copy test meets an empty clipboard, however this test ends.
+struct ClipboardEmptied {
+    ~ClipboardEmptied() { set_clipboard_text(L""); }
+};
+
 TEST(Win32AppTabKeys, TheKeysReachEveryControlAndTheEntriesClipboard) {
+    ClipboardEmptied emptied;
     Running app;
     HWND hwnd = start_window(app);
     ASSERT_NE(hwnd, nullptr) << app.out() << app.err();
-    press_keys(hwnd, {'6', '0', '0', VK_RETURN});
+    for (WORD key : {WORD('6'), WORD('0'), WORD('0')}) ASSERT_TRUE(key_shown(hwnd, key));
+    press_keys(hwnd, {VK_RETURN});
     EXPECT_TRUE(wait_for_error(app, "ringscan: GUI lines must be between 0 and 500")) << app.err();
-    press_keys(hwnd, {VK_BACK, VK_BACK, VK_BACK});
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(key_shown(hwnd, VK_BACK));
     // Back over the view, the example-data, self-test and show-log buttons to the level entry.
-    press_keys(hwnd, {VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_TAB}, true);
-    press_keys(hwnd, {'B', 'A', 'D', VK_RETURN});
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(key_shown(hwnd, VK_TAB, true)) << i;
+    for (WORD key : {WORD('B'), WORD('A'), WORD('D')}) ASSERT_TRUE(key_shown(hwnd, key));
+    press_keys(hwnd, {VK_RETURN});
     EXPECT_TRUE(wait_for_error(app, "ringscan: unknown level bad")) << app.err();
 
-    chord(hwnd, {VK_CONTROL, 'A'});
+    ASSERT_TRUE(chord_shown(hwnd, {VK_CONTROL, 'A'}));
     chord(hwnd, {VK_CONTROL, 'C'});
     EXPECT_TRUE(wait_for_clipboard(L"bad")) << narrow(clipboard_text());
     ASSERT_TRUE(set_clipboard_text(L"x\r\nb\u00e9d"));
-    // The pasted text arrives after the key that asked for it: Return waits until the entry shows
-    // a change.
-    ClientPixels selected = level_entry_after(hwnd, {VK_CONTROL, 'A'}, read_client(hwnd));
-    level_entry_after(hwnd, {VK_CONTROL, 'V'}, selected);
+    // The pasted text arrives after the key that asked for it: Return waits until it shows.
+    ASSERT_TRUE(chord_shown(hwnd, {VK_CONTROL, 'V'}));
     press_keys(hwnd, {VK_RETURN});
     EXPECT_TRUE(wait_for_error(app,
                                "ringscan: unknown level x b\xc3\xa9"
                                "d"))
         << app.err();
 
-    press_keys(hwnd, {VK_TAB, VK_TAB, VK_TAB, VK_SPACE});  // the example-data button
+    // On to the example-data button, which Space presses.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(key_shown(hwnd, VK_TAB)) << i;
+    press_keys(hwnd, {VK_SPACE});
     EXPECT_TRUE(app.wait_for_output("example kernel log", 2)) << app.out();
     chord(hwnd, {VK_CONTROL, 'Q'});
     EXPECT_EQ(app.wait_exit(), 0) << app.err();
-    set_clipboard_text(L"");  // the view's copy test meets an empty clipboard
 }
 
 TEST(Win32AppTabKeys, CtrlWClosesTheWindow) {
