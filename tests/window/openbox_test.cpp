@@ -122,6 +122,16 @@ TEST_F(UnderOpenbox, WmctrlListsClassPidAndHostAndClosesTheWindow) {
     EXPECT_EQ(r.err, "");
 }
 
+// The manager gives a new window the keyboard focus.
+bool has_input_focus(Display* dpy, Window w) {
+    return wait_until([&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(dpy, &focus, &revert);
+        return focus == w;
+    });
+}
+
 // The window's place on the screen and the manager's frame around it.
 struct Placement {
     int x = 0, y = 0;
@@ -152,6 +162,15 @@ TEST_F(UnderOpenbox, FullscreenCoversTheScreenWithoutDecorations) {
     })) << p.width
         << "x" << p.height << "+" << p.x << "+" << p.y;
     EXPECT_EQ(p.frame, (std::vector<unsigned long>{0, 0, 0, 0}));
+    // Escape leaves the full screen the option asked for: the window's own size (the screen less
+    // two pixels) in a frame with a title bar.
+    ASSERT_TRUE(has_input_focus(dpy, s.window()));
+    ASSERT_TRUE(s.key("Escape"));
+    EXPECT_TRUE(wait_until([&] {
+        p = placement(dpy, s.window());
+        return p.width == sw - 2 && p.frame.size() == 4 && p.frame[2] > 0;
+    })) << p.width
+        << "x" << p.height;
     EXPECT_EQ(s.close().status, 0);
 
     // Without the option the manager frames the window as usual.
@@ -164,16 +183,6 @@ TEST_F(UnderOpenbox, FullscreenCoversTheScreenWithoutDecorations) {
     EXPECT_EQ(p.width, 760u);
     EXPECT_EQ(p.height, 560u);
     EXPECT_EQ(plain.close().status, 0);
-}
-
-// The manager gives a new window the keyboard focus.
-bool has_input_focus(Display* dpy, Window w) {
-    return wait_until([&] {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(dpy, &focus, &revert);
-        return focus == w;
-    });
 }
 
 TEST_F(UnderOpenbox, TabShiftTabAndReturnRunTheLogWithoutAMouse) {
