@@ -4,9 +4,11 @@
 // through XChangeProperty goes onto the clipboard as CF_UNICODETEXT, its line ends as CR LF.
 #include "backend_win32/clipboard.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "backend_win32/internal.h"
 
@@ -27,6 +29,12 @@ std::map<Atom, Owner>& owners() {
 }
 
 bool g_emptying = false;  // inside the backend's own EmptyClipboard
+
+// Converted clipboard text by requestor window and property, until it is read with removal.
+std::map<std::pair<Window, Atom>, std::string>& converted() {
+    static std::map<std::pair<Window, Atom>, std::string> table;
+    return table;
+}
 
 Atom clipboard_atom() { return XInternAtom(g_display, "CLIPBOARD", False); }
 
@@ -92,7 +100,64 @@ bool put_on_clipboard(HWND hwnd, const std::wstring& text) {
     return ok;
 }
 
+// UTF-16 from the clipboard to UTF-8 with LF line ends.
+std::string utf8_text(const wchar_t* text) {
+    std::wstring lf;
+    for (const wchar_t* p = text; *p; ++p)
+        if (!(p[0] == L'\r' && p[1] == L'\n')) lf += *p;
+    int n = WideCharToMultiByte(CP_UTF8, 0, lf.c_str(), int(lf.size()), nullptr, 0, nullptr,
+                                nullptr);
+    std::string out(size_t(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, lf.c_str(), int(lf.size()), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+// The clipboard's text; false when it holds none.
+bool clipboard_text(HWND hwnd, std::string& out) {
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !open_clipboard(hwnd)) return false;
+    HANDLE mem = GetClipboardData(CF_UNICODETEXT);
+    const auto* text = mem ? static_cast<const wchar_t*>(GlobalLock(mem)) : nullptr;
+    if (text) {
+        out = utf8_text(text);
+        GlobalUnlock(mem);
+    }
+    CloseClipboard();
+    return text != nullptr;
+}
+
+void enqueue_notify(Window requestor, Atom selection, Atom target, Atom property, Time time) {
+    XEvent e{};
+    XSelectionEvent& n = e.xselection;
+    n.type = SelectionNotify;
+    n.requestor = requestor;
+    n.selection = selection;
+    n.target = target;
+    n.property = property;
+    n.time = time;
+    enqueue(e);
+}
+
 }  // namespace
+
+bool clipboard_read_property(Window w, Atom property, bool remove, Atom* type, int* format,
+                             unsigned long* count, unsigned char** data) {
+    auto it = converted().find({w, property});
+    if (it == converted().end()) return false;
+    const std::string& text = it->second;
+    auto* copy = static_cast<unsigned char*>(std::malloc(text.size() + 1));
+    if (copy) {
+        std::memcpy(copy, text.data(), text.size());
+        copy[text.size()] = 0;
+    }
+    if (type) *type = XInternAtom(g_display, "UTF8_STRING", False);
+    if (format) *format = 8;
+    if (count) *count = copy ? text.size() : 0;
+    if (data) *data = copy;
+    else std::free(copy);
+    if (remove) converted().erase(it);
+    return true;
+}
 
 bool clipboard_take_text(Window w, Atom property, int format, const unsigned char* data,
                          int count) {
@@ -127,6 +192,20 @@ extern "C" int XSetSelectionOwner(Display*, Atom selection, Window owner, Time t
     if (o.window != None && o.window != owner) enqueue_clear(o.window, selection, time);
     o = Owner{owner, time};
     if (owner != None && selection == clipboard_atom()) ask_owner_for_text(owner, time);
+    return 1;
+}
+
+extern "C" int XConvertSelection(Display*, Atom selection, Atom target, Atom property,
+                                 Window requestor, Time time) {
+    Lock lock(g_mu);
+    const DrawableImpl* d = drawable_at(uint32_t(requestor));
+    if (!d || !d->hwnd || property == None) return 0;
+    std::string text;
+    bool ok = selection == clipboard_atom() &&
+              target == XInternAtom(g_display, "UTF8_STRING", False) &&
+              clipboard_text(d->hwnd, text);
+    if (ok) converted()[{requestor, property}] = text;
+    enqueue_notify(requestor, selection, target, ok ? property : None, time);
     return 1;
 }
 

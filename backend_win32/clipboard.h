@@ -17,4 +17,10 @@ bool clipboard_take_text(Window w, Atom property, int format, const unsigned cha
 // CLIPBOARD (a SelectionClear), unless the backend emptied it itself to put new text there.
 void clipboard_lost(HWND hwnd);
 
+// The property a conversion of CLIPBOARD filled, for XGetWindowProperty: false when `property`
+// of `w` holds no converted text. `remove` deletes it once read. The data is allocated with
+// malloc, for XFree.
+bool clipboard_read_property(Window w, Atom property, bool remove, Atom* type, int* format,
+                             unsigned long* count, unsigned char** data);
+
 }  // namespace bkw

@@ -1,19 +1,16 @@
-// Measuring and drawing UTF-8 text with GDI's wide-character calls; y is the baseline, as in X.
+// Measuring and drawing text with GDI's wide-character calls: UTF-8 for the 8-bit calls, UCS-2
+// for the 16-bit ones; y is the baseline, as in X.
 #include "backend_win32/internal.h"
 
 #include <string>
 
 using namespace bkw;
 
-extern "C" {
+namespace {
 
-int XTextWidth(XFontStruct* font, const char* string, int count) {
-    Lock lock(g_mu);
-    if (!font || !string || count <= 0) return 0;
+int text_extent(XFontStruct* font, const std::wstring& text, int count) {
     auto it = g_fonts.find(font->fid);
     if (it == g_fonts.end()) return count * font->max_bounds.width;
-    // The input need not be NUL-terminated; widen stops at an embedded NUL.
-    std::wstring text = widen(std::string(string, size_t(count)).c_str());
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, it->second.hfont);
     SIZE extent{};
@@ -24,16 +21,49 @@ int XTextWidth(XFontStruct* font, const char* string, int count) {
 }
 
 // Text is drawn transparently: no background box, and the GC's raster op does not apply.
-int XDrawString(Display*, Drawable d, GC gc, int x, int y, const char* string, int length) {
-    Lock lock(g_mu);
+int draw_wide(Drawable d, GC gc, int x, int y, const std::wstring& text) {
     DrawableImpl* target;
     _XGC* g;
-    if (!string || length < 0 || !resolve(d, gc, target, g)) return 0;
-    std::wstring text = widen(std::string(string, size_t(length)).c_str());
+    if (!resolve(d, gc, target, g)) return 0;
     Applied a = apply_gc(*target, *g, false);
     SetTextAlign(a.dc, TA_BASELINE);
     TextOutW(a.dc, x, y, text.c_str(), int(text.size()));
     return 1;
+}
+
+std::wstring wide_of(const XChar2b* string, int count) {
+    std::wstring text;
+    for (int i = 0; i < count; ++i) text += wchar_t(string[i].byte1 << 8 | string[i].byte2);
+    return text;
+}
+
+}  // namespace
+
+extern "C" {
+
+int XTextWidth(XFontStruct* font, const char* string, int count) {
+    Lock lock(g_mu);
+    if (!font || !string || count <= 0) return 0;
+    // The input need not be NUL-terminated; widen stops at an embedded NUL.
+    return text_extent(font, widen(std::string(string, size_t(count)).c_str()), count);
+}
+
+int XTextWidth16(XFontStruct* font, const XChar2b* string, int count) {
+    Lock lock(g_mu);
+    if (!font || !string || count <= 0) return 0;
+    return text_extent(font, wide_of(string, count), count);
+}
+
+int XDrawString(Display*, Drawable d, GC gc, int x, int y, const char* string, int length) {
+    Lock lock(g_mu);
+    if (!string || length < 0) return 0;
+    return draw_wide(d, gc, x, y, widen(std::string(string, size_t(length)).c_str()));
+}
+
+int XDrawString16(Display*, Drawable d, GC gc, int x, int y, const XChar2b* string, int length) {
+    Lock lock(g_mu);
+    if (!string || length < 0) return 0;
+    return draw_wide(d, gc, x, y, wide_of(string, length));
 }
 
 int XDrawImageString(Display* display, Drawable d, GC gc, int x, int y, const char* string,

@@ -140,9 +140,13 @@ int XChangeProperty(Display*, Window w, Atom property, Atom, int format, int,
     return 1;
 }
 
-int XGetWindowProperty(Display*, Window, Atom, long, long, Bool, Atom, Atom* actual_type,
-                       int* actual_format, unsigned long* count, unsigned long* bytes_after,
-                       unsigned char** data) {
+int XGetWindowProperty(Display*, Window w, Atom property, long, long, Bool remove, Atom,
+                       Atom* actual_type, int* actual_format, unsigned long* count,
+                       unsigned long* bytes_after, unsigned char** data) {
+    Lock lock(g_mu);
+    if (bytes_after) *bytes_after = 0;
+    if (clipboard_read_property(w, property, remove != 0, actual_type, actual_format, count, data))
+        return Success;
     if (actual_type) *actual_type = None;
     if (actual_format) *actual_format = 0;
     if (count) *count = 0;

@@ -222,6 +222,12 @@ typedef struct _XImage {
     } f;
 } XImage;
 
+// A 16-bit character of XDrawString16 and XTextWidth16: byte1 high, byte2 low.
+typedef struct {
+    unsigned char byte1;
+    unsigned char byte2;
+} XChar2b;
+
 // Fonts. XCharStruct has 32-bit fields here (Xlib's are 16-bit); XFontStruct is reduced.
 typedef struct {
     int lbearing;
@@ -448,6 +454,9 @@ XFontStruct* XLoadQueryFont(Display* display, const char* name);
 int XFreeFont(Display* display, XFontStruct* font);
 int XTextWidth(XFontStruct* font, const char* string, int count);
 int XDrawString(Display* display, Drawable d, GC gc, int x, int y, const char* string, int length);
+int XTextWidth16(XFontStruct* font, const XChar2b* string, int count);
+int XDrawString16(Display* display, Drawable d, GC gc, int x, int y, const XChar2b* string,
+                  int length);
 int XDrawImageString(Display* display, Drawable d, GC gc, int x, int y, const char* string,
                      int length);
 

@@ -613,6 +613,11 @@ int XSendEvent(Display* display, Window w, int propagate, long event_mask, XEven
 // ownership with a SelectionClear. Other selections are recorded and serve no one.
 int XSetSelectionOwner(Display* display, Atom selection, Window owner, Time time);
 Window XGetSelectionOwner(Display* display, Atom selection);
+// Converting CLIPBOARD reads the clipboard's CF_UNICODETEXT into `property` of `requestor` as
+// UTF8_STRING (line ends LF) and queues the SelectionNotify; any other selection or target, or an
+// empty clipboard, is answered with property None.
+int XConvertSelection(Display* display, Atom selection, Atom target, Atom property,
+                      Window requestor, Time time);
 
 // Child processes started by the family's tools, tracked by process id; handle is a HANDLE.
 int bk_win32_register_child(int pid, void* handle);

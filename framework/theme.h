@@ -39,6 +39,7 @@ struct BkTheme {
     BkRgb err;
     BkRgb palette[8];
     BkLevelColours level_fg;
+    BkRgb selection_fg;  // text over `selection`
 };
 
 constexpr std::size_t kBkThemeCount = 12;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/utf8.h"
+
 namespace xf {
 
 int& no_cache() {
@@ -47,10 +49,19 @@ XFontStruct* load_font_cached(Display* display, const std::string& name) {
     return font;
 }
 
+namespace {
+
+// The width of the text's characters, through the font's 16-bit metrics.
+int measure(XFontStruct* font, const std::string& text) {
+    std::vector<XChar2b> chars = bk_utf8_to_char2b(text);
+    return XTextWidth16(font, chars.data(), static_cast<int>(chars.size()));
+}
+
+}  // namespace
+
 int text_width_cached(XFontStruct* font, const std::string& text) {
-    if (!font) return 8 * static_cast<int>(text.size());
-    int len = static_cast<int>(text.size());
-    if (cache_bypassed()) return XTextWidth(font, text.c_str(), len);
+    if (!font) return 8 * bk_utf8_count(text);
+    if (cache_bypassed()) return measure(font, text);
     // The NUL keeps font 1 with "23" apart from font 12 with "3".
     std::string key = std::to_string(font->fid);
     key.push_back('\0');
@@ -58,7 +69,7 @@ int text_width_cached(XFontStruct* font, const std::string& text) {
     TextWidthCache& cache = text_width_cache();
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    int width = XTextWidth(font, text.c_str(), len);
+    int width = measure(font, text);
     if (cache.size() > kTextWidthCacheLimit) cache.clear();
     cache.emplace(std::move(key), width);
     return width;

@@ -34,7 +34,8 @@ ColorCache& color_cache();
 
 // Null for an empty name or a font the display cannot load (never cached, so asked again).
 XFontStruct* load_font_cached(Display* display, const std::string& name);
-// Pixel width of `text` in `font`; 8 pixels per byte when `font` is null.
+// Pixel width of the UTF-8 `text` in `font` (each bad byte one U+FFFD); 8 pixels per character
+// when `font` is null.
 int text_width_cached(XFontStruct* font, const std::string& text);
 // Pixel of the colour (low 8 bits of each channel); the screen's black pixel when allocation fails.
 unsigned long alloc_color_cached(Display* display, int screen, int r, int g, int b);

@@ -62,7 +62,7 @@ void draw_caption(const GtkButton& b, const SStyle& style) {
     int x = button_caption_x(b.x1, b.x2, p, style_text_width(style, shown));
     int sum = h + style.font->ascent - style.font->descent;
     int y = b.y1 + (sum >= 0 ? sum / 2 : -((1 - sum) / 2));  // rounded down, also below zero
-    XDrawString(b.display, b.window, b.gc, x, y, shown.c_str(), static_cast<int>(shown.size()));
+    xf::draw_text(b.display, b.window, b.gc, x, y, shown);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 struct GtkEntry : GtkWidget {
     static constexpr std::string_view type_name = "GtkEntry";
     std::string hint = "Type here...";  // shown while `text` is empty
-    int cursor = 0;                     // byte offset 0..length
+    int cursor = 0;                     // byte offset 0..length, on a character boundary
     int anchor = 0;                     // other end of the selection; none when equal to cursor
     int scroll = 0;                     // pixels of text hidden at the left, never negative
     int max_length = 0;                 // bytes; 0 or less = unlimited
@@ -29,6 +29,7 @@ struct GtkEntry : GtkWidget {
     Srgb disabled_bg = {235, 235, 235};
     Srgb focus_color = {60, 120, 200};
     Srgb selection_bg = kSelectionBg;
+    Srgb selection_fg = kSelectionFg;  // selected text
     Srgb hint_fg = {150, 150, 150};
     Srgb disabled_fg = {140, 140, 140};
     Srgb caret_color = {20, 20, 20};
@@ -40,7 +41,9 @@ struct GtkEntry : GtkWidget {
 
     bool on_button_press(int x, int y, unsigned button);
     bool on_motion(int x, int y);
-    bool on_key(unsigned long keysym, const char* typed);
+    // `typed` is UTF-8. `state` holds the key event's modifiers: with ShiftMask the arrow, Home and
+    // End keys extend the selection; Ctrl+A selects the whole text.
+    bool on_key(unsigned long keysym, const char* typed, unsigned state = 0);
     void set_text(const std::string& s);
     int text_x() const;
     int char_x(int i) const;
@@ -50,3 +53,17 @@ struct GtkEntry : GtkWidget {
 
 // Inner padding E: from the design unit while the design is in force, else 8.
 int entry_padding();
+
+// The selection's edits, for the keys and the clipboard (widgets/entry_clipboard.cpp).
+bool entry_has_selection(const GtkEntry& e);
+void entry_select_all(GtkEntry& e);
+// The selected bytes, as the text holds them.
+std::string entry_selected_text(const GtkEntry& e);
+void entry_delete_selection(GtkEntry& e);
+// Inserts the characters of the UTF-8 `chars` at the cursor as typing does: control characters
+// dropped, the digit and case filters applied, whole characters while max_length leaves room.
+void entry_insert(GtkEntry& e, const std::string& chars);
+// Pasted text at the cursor, in place of the selection: each line break and control character
+// becomes a space (an entry holds one line), each bad byte U+FFFD, and the entry's filters and
+// max_length apply as to typing. Calls on_change; false when the entry is not editable.
+bool entry_paste(GtkEntry& e, const std::string& text);

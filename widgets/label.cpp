@@ -41,6 +41,8 @@ std::string strip_mnemonic(const std::string& text) {
 
 std::vector<std::string> GtkLabel::wrap_lines(const SStyle& style) const {
     std::string source = use_mnemonic ? strip_mnemonic(text) : text;
+    if (!wrap && ellipsize)
+        return {xf::fit_text(style, source, (x2 - x1) - 2 * caption_padding(style))};
     if (!wrap) return {source};
     int avail = (x2 - x1) - 2 * caption_padding(style);
     std::vector<std::string> lines;
@@ -98,8 +100,7 @@ void GtkLabel::draw() {
         if (!style.font || lines[i].empty()) continue;
         XSetFont(display, gc, style.font->fid);
         XSetForeground(display, gc, style.fg_pixel);
-        XDrawString(display, window, gc, x, yi + style.font->ascent, lines[i].c_str(),
-                    static_cast<int>(lines[i].size()));
+        xf::draw_text(display, window, gc, x, yi + style.font->ascent, lines[i]);
     }
     XFlush(display);
 }

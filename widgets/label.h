@@ -14,6 +14,7 @@ struct GtkLabel : GtkWidget {
     bool wrap = false;
     bool selectable = false;
     bool use_mnemonic = true;  // "&&" shows "&", any other "&" is dropped
+    bool ellipsize = false;    // without wrap: a line too wide is cut with "..." (xf::fit_text)
     int sel_start = -1;        // byte offsets into `text`, "&" markers included; negative = none
     int sel_end = -1;          // exclusive
     Srgb disabled_fg = {140, 140, 140};

@@ -12,6 +12,11 @@ inline int text_length(const GtkWidget& w) { return static_cast<int>(w.text.size
 // Return or the keypad's Enter.
 inline bool is_enter(unsigned long keysym) { return (keysym & ~0x80UL) == XK_Return; }
 
+// Ctrl+A, which selects the whole text.
+inline bool is_select_all(unsigned long keysym, unsigned state) {
+    return (state & ControlMask) && (keysym == XK_a || keysym == XK_A);
+}
+
 // The active theme's colours of a text field: background, disabled background, focus ring,
 // disabled text and caret. Without a theme nothing changes and the answer is false.
 template <typename Field>

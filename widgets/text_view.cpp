@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "framework/theme.h"
+#include "framework/utf8.h"
 #include "widgets/text_field.h"
 #include "widgets/text_view_rows.h"
 #include "widgets/xf_draw.h"
@@ -22,21 +23,24 @@ constexpr int kWheelRows = 3;
 
 // The text field's theme colours, and the view's own selection colour.
 void take_theme(GtkTextView& v) {
-    if (take_field_theme(v)) v.selection_bg = selection_colour();
+    if (!take_field_theme(v)) return;
+    v.selection_bg = selection_colour();
+    v.selection_fg = selected_text_colour();
 }
 
 int wrap_width(const GtkTextView& v) { return (v.x2 - v.x1) - (2 * v.pad_px() + 4); }
 
-// Length of the next wrapped row from s: after the last space that fits, else the bytes that fit,
-// at least one.
+// Length of the next wrapped row from s: after the last space that fits, else the characters that
+// fit, at least one.
 int wrapped_row_length(const GtkTextView& v, const SStyle& style, int s, int e, int limit) {
-    int last_break = 0, i = 1;
-    for (; i <= e - s; ++i) {
+    int last_break = 0, fits = 0;
+    for (int i = bk_utf8_next(v.text, s) - s; s + i <= e; i = bk_utf8_next(v.text, s + i) - s) {
         if (width_of(v, style, s, i) > limit) break;
-        if (v.text[s + i - 1] == ' ') last_break = i;
+        fits = i;
+        if (v.text[size_t(s + i - 1)] == ' ') last_break = i;
     }
     if (last_break > 0) return last_break;
-    return std::max(i - 1, 1);
+    return fits > 0 ? fits : bk_utf8_next(v.text, s) - s;
 }
 
 void add_hard_line(const GtkTextView& v, const SStyle& style, int s, int e, TextRows& rows) {
@@ -170,7 +174,8 @@ int row_at(const GtkTextView& v, const SStyle& style, const TextRows& rows, int 
 int column_at(const GtkTextView& v, const SStyle& style, const std::pair<int, int>& row, int x) {
     int origin = row_origin(v, style, row);
     int best = 0, best_d = std::abs(origin - x);
-    for (int i = 1; i <= row.second; ++i) {
+    for (int i = 0; i < row.second;) {
+        i = bk_utf8_next(v.text, row.first + i) - row.first;
         int d = std::abs(origin + width_of(v, style, row.first, i) - x);
         if (d < best_d) best = i, best_d = d;
     }

@@ -14,14 +14,16 @@
 using TextRows = std::vector<std::pair<int, int>>;
 
 // The colour of one hard line of the text; a line without one takes the style's text colour.
+// A bold line is drawn in the view's bold font.
 struct LineColour {
     bool set = false;
     Srgb rgb = {0, 0, 0};
+    bool bold = false;
 };
 
 struct GtkTextView : GtkWidget {
     static constexpr std::string_view type_name = "GtkTextView";
-    int cursor = 0;         // byte offset 0..length
+    int cursor = 0;         // byte offset 0..length, on a character boundary
     int anchor = 0;         // other end of the selection; none when equal to cursor
     bool dragging = false;  // set by a press of button 1; the window clears it on the release
     bool show_caret = true;
@@ -40,6 +42,8 @@ struct GtkTextView : GtkWidget {
     Srgb disabled_fg = {140, 140, 140};
     Srgb caret_color = {20, 20, 20};
     Srgb selection_bg = kSelectionBg;      // the entry's selection colours
+    Srgb selection_fg = kSelectionFg;      // selected text
+    std::string bold_font;                 // font name of the bold lines; none when empty
     std::function<void()> on_change;       // after every edit
     std::vector<LineColour> line_colours;  // by hard line; set_text without colours empties it
 

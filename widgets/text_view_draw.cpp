@@ -2,10 +2,13 @@
 // and the cursor line.
 #include <algorithm>
 
+#include "framework/utf8.h"
+#include "framework/xf_cache.h"
 #include "widgets/selection.h"
 #include "widgets/text_field.h"
 #include "widgets/text_view.h"
 #include "widgets/text_view_rows.h"
+#include "widgets/xf_draw.h"
 
 using namespace tv;
 
@@ -59,16 +62,28 @@ bool selected_span(const GtkTextView& v, const SStyle& style, const std::pair<in
     return true;
 }
 
-// Selected text keeps the normal text colour over the highlight, as in the entry.
+// Selected text in the selection's text colour over the highlight, as in the entry.
 void redraw_selected_text(GtkTextView& v, const SStyle& style, const std::pair<int, int>& row,
-                          int baseline, unsigned long pixel) {
+                          int baseline) {
     int a = 0, b = 0;
     selected_bytes(v, row, a, b);
     if (a >= b) return;
-    XSetForeground(v.display, v.gc, pixel);
-    XDrawString(v.display, v.window, v.gc,
-                row_origin(v, style, row) + width_of(v, style, row.first, a - row.first), baseline,
-                v.text.c_str() + a, b - a);
+    XSetForeground(v.display, v.gc, widget_pixel(v, v.selection_fg));
+    xf::draw_text(v.display, v.window, v.gc,
+                  row_origin(v, style, row) + width_of(v, style, row.first, a - row.first),
+                  baseline, v.text.substr(size_t(a), size_t(b - a)));
+}
+
+bool line_is_bold(const GtkTextView& v, int line) {
+    return line >= 0 && line < static_cast<int>(v.line_colours.size()) &&
+           v.line_colours[size_t(line)].bold;
+}
+
+// The row's font: the bold one for a bold line when it can be loaded, else the style's.
+Font row_font(const GtkTextView& v, const SStyle& style, int line) {
+    if (!line_is_bold(v, line) || v.bold_font.empty()) return style.font->fid;
+    XFontStruct* bold = xf::load_font_cached(v.display, v.bold_font);
+    return bold ? bold->fid : style.font->fid;
 }
 
 void draw_rows(GtkTextView& v, const SStyle& style, const TextRows& rows, int n) {
@@ -84,12 +99,11 @@ void draw_rows(GtkTextView& v, const SStyle& style, const TextRows& rows, int n)
         else if (row.first > 0 && v.text[row.first - 1] == '\n') ++line;
         if (row.second == 0) continue;
         int baseline = v.y1 + pad + i * lh + style.font->ascent;
-        unsigned long pixel = ink.of_line(line);
-        XSetFont(v.display, v.gc, style.font->fid);
-        XSetForeground(v.display, v.gc, pixel);
-        XDrawString(v.display, v.window, v.gc, row_origin(v, style, row), baseline,
-                    v.text.c_str() + row.first, row.second);
-        if (pixel != ink.plain) redraw_selected_text(v, style, row, baseline, ink.plain);
+        XSetFont(v.display, v.gc, row_font(v, style, line));
+        XSetForeground(v.display, v.gc, ink.of_line(line));
+        xf::draw_text(v.display, v.window, v.gc, row_origin(v, style, row), baseline,
+                      v.text.substr(size_t(row.first), size_t(row.second)));
+        if (v.has_selection()) redraw_selected_text(v, style, row, baseline);
     }
 }
 
@@ -122,8 +136,8 @@ void draw_caret(GtkTextView& v, const SStyle& style, const TextRows& rows, int n
 
 void GtkTextView::draw() {
     if (!visible) return;
-    cursor = std::clamp(cursor, 0, text_length(*this));
-    anchor = std::clamp(anchor, 0, text_length(*this));
+    cursor = bk_utf8_floor(text, std::clamp(cursor, 0, text_length(*this)));
+    anchor = bk_utf8_floor(text, std::clamp(anchor, 0, text_length(*this)));
     SStyle style = widget_style(*this);
     draw_field_box(*this, style, enabled ? bg : disabled_bg, focus_color);
     TextRows rows;

@@ -2,6 +2,7 @@
 // text's ends), the page keys, Ctrl+A, and the edits of an editable view.
 #include <algorithm>
 
+#include "framework/utf8.h"
 #include "widgets/text_field.h"
 #include "widgets/text_view.h"
 #include "widgets/text_view_rows.h"
@@ -22,7 +23,7 @@ bool move_line(GtkTextView& v, int dir) {
         if (end == text_length(v)) return true;
         target = end + 1;
     }
-    v.cursor = std::min(target + column, line_end(v.text, target));
+    v.cursor = bk_utf8_floor(v.text, std::min(target + column, line_end(v.text, target)));
     v.ensure_cursor_visible();
     return true;
 }
@@ -44,12 +45,18 @@ bool insert_char(GtkTextView& v, char c) {
     return edited(v);
 }
 
+// Typed UTF-8: its characters but the control ones, whole, while max_length leaves room.
 bool insert_typed(GtkTextView& v, const char* typed) {
-    if (!typed || typed[0] < 32 || typed[0] > 126) return false;
-    for (const char* p = typed; *p && !full(v); ++p) {
-        if (*p < 32 || *p > 126) continue;
-        v.text.insert(v.text.begin() + v.cursor, *p);
-        ++v.cursor;
+    if (!typed || static_cast<unsigned char>(typed[0]) < 32 || typed[0] == 0x7F) return false;
+    std::string chars = typed;
+    for (size_t pos = 0; pos < chars.size();) {
+        char32_t c = bk_utf8_decode(chars, pos);
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) continue;
+        std::string one;
+        bk_utf8_append(one, c);
+        if (v.max_length > 0 && text_length(v) + int(one.size()) > v.max_length) break;
+        v.text.insert(size_t(v.cursor), one);
+        v.cursor += int(one.size());
     }
     return edited(v);
 }
@@ -86,8 +93,8 @@ bool is_movement(unsigned long keysym) {
 
 void move_by_key(GtkTextView& v, unsigned long keysym, unsigned state) {
     switch (keysym) {
-    case XK_Left: cursor_moved(v, std::max(v.cursor - 1, 0)); break;
-    case XK_Right: cursor_moved(v, std::min(v.cursor + 1, text_length(v))); break;
+    case XK_Left: cursor_moved(v, bk_utf8_prev(v.text, v.cursor)); break;
+    case XK_Right: cursor_moved(v, bk_utf8_next(v.text, v.cursor)); break;
     case XK_Home: home_end(v, false, state); break;
     case XK_End: home_end(v, true, state); break;
     case XK_Up: move_line(v, -1); break;
@@ -95,17 +102,13 @@ void move_by_key(GtkTextView& v, unsigned long keysym, unsigned state) {
     }
 }
 
-bool is_select_all(unsigned long keysym, unsigned state) {
-    return (state & ControlMask) && (keysym == XK_a || keysym == XK_A);
-}
-
 }  // namespace
 
 bool GtkTextView::on_key(unsigned long keysym, const char* typed, unsigned state) {
     if (!focused || !enabled) return false;
     caret_on = true;
-    cursor = std::clamp(cursor, 0, text_length(*this));
-    anchor = std::clamp(anchor, 0, text_length(*this));
+    cursor = bk_utf8_floor(text, std::clamp(cursor, 0, text_length(*this)));
+    anchor = bk_utf8_floor(text, std::clamp(anchor, 0, text_length(*this)));
     if (is_select_all(keysym, state)) {
         select_all();
         return true;
@@ -123,12 +126,14 @@ bool GtkTextView::on_key(unsigned long keysym, const char* typed, unsigned state
     if (keysym == XK_Tab) return accept_tab ? insert_char(*this, '\t') : false;
     if (keysym == XK_BackSpace) {
         if (cursor == 0) return true;
-        text.erase(--cursor, 1);
+        int from = bk_utf8_prev(text, cursor);
+        text.erase(size_t(from), size_t(cursor - from));
+        cursor = from;
         return edited(*this);
     }
     if (keysym == XK_Delete) {
         if (cursor == text_length(*this)) return true;
-        text.erase(cursor, 1);
+        text.erase(size_t(cursor), size_t(bk_utf8_next(text, cursor) - cursor));
         anchor = cursor;
         if (on_change) on_change();
         return true;

@@ -46,8 +46,12 @@ void draw_rounded_outline(Display* display, Drawable d, GC gc, const SStyle& sty
 void draw_polished_control(Display* display, Drawable d, GC gc, const SStyle& style, int x1, int y1,
                            int x2, int y2);
 
-// `text` shortened byte by byte to fit `max_width` pixels in the style's font, with "..." when the
-// ellipsis fits.
+// `text` shortened character by character to fit `max_width` pixels in the style's font, with
+// "..." when the ellipsis fits.
 std::string fit_text(const SStyle& style, const std::string& text, int max_width);
+
+// Draws the UTF-8 `text` with its baseline at y, one glyph per character (each bad byte one
+// U+FFFD), in the GC's font and foreground.
+void draw_text(Display* display, Drawable d, GC gc, int x, int y, const std::string& text);
 
 }  // namespace xf

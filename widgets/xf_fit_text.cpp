@@ -1,5 +1,13 @@
-// Shortening a text to a pixel width, byte by byte from the end, with an ellipsis when it fits.
+// Shortening a text to a pixel width, character by character from the end, with an ellipsis when
+// it fits.
+#include "framework/utf8.h"
 #include "widgets/xf_draw.h"
+
+namespace {
+
+void drop_last_char(std::string& s) { s.resize(size_t(bk_utf8_prev(s, int(s.size())))); }
+
+}  // namespace
 
 namespace xf {
 
@@ -9,10 +17,10 @@ std::string fit_text(const SStyle& style, const std::string& text, int max_width
     if (width(text) <= max_width) return text;
     std::string rest = text;
     if (width("...") > max_width) {
-        while (!rest.empty() && width(rest) > max_width) rest.pop_back();
+        while (!rest.empty() && width(rest) > max_width) drop_last_char(rest);
         return rest;
     }
-    while (!rest.empty() && width(rest + "...") > max_width) rest.pop_back();
+    while (!rest.empty() && width(rest + "...") > max_width) drop_last_char(rest);
     return rest + "...";
 }
 

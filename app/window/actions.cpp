@@ -23,14 +23,18 @@ void set_label(GtkLabel& label, const std::string& text) {
     label.sel_end = -1;
 }
 
+constexpr int kLastBoldRank = 2;  // emerg, alert and crit are bold, as on the console
+
 // Each line of the view in its severity's colour, from the theme's set (the plain set without
 // one): the result's ranks for the lines of its output, none for the lines after them.
 std::vector<LineColour> level_colours(const std::vector<int8_t>& ranks, const std::string& view) {
     const size_t lines = size_t(std::count(view.begin(), view.end(), '\n')) + 1;
     std::vector<LineColour> colours;
     for (size_t i = 0; i < lines; ++i) {
-        const BkRgb* c = bk_level_colour(g_theme, i < ranks.size() ? ranks[i] : -1);
-        colours.push_back(c ? LineColour{true, srgb_of(*c)} : LineColour{});
+        int rank = i < ranks.size() ? ranks[i] : -1;
+        const BkRgb* c = bk_level_colour(g_theme, rank);
+        bool bold = rank >= 0 && rank <= kLastBoldRank;
+        colours.push_back(c ? LineColour{true, srgb_of(*c), bold} : LineColour{});
     }
     return colours;
 }

@@ -7,14 +7,13 @@
 #include "widgets/entry.h"
 #include "widgets/text_view.h"
 
-namespace {
-
-// Every widget that can show the focus, in the order of the event loop.
 std::array<GtkWidget*, 7> focusables() {
     const WindowForm& f = g_form;
     return {f.entries[0], f.entries[1], f.entries[2], f.buttons[0],
             f.buttons[1], f.buttons[2], f.view};
 }
+
+namespace {
 
 void show_focus_only(const GtkWidget* owner) {
     for (GtkWidget* w : focusables()) w->focused = w == owner;
@@ -32,6 +31,14 @@ void focus_entry(GtkEntry* entry) {
     g_focused_entry = entry;
     show_focus_only(entry);
     if (entry) entry->caret_on = true;
+}
+
+void focus_widget(GtkWidget* w) {
+    for (GtkEntry* e : g_form.entries)
+        if (w == e) return focus_entry(e);
+    g_focused_entry = nullptr;
+    show_focus_only(w);
+    if (w == g_view) g_view->caret_on = true;
 }
 
 void focus_after_press(bool in_entry_range, const GtkWidget* taker) {

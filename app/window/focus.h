@@ -3,8 +3,17 @@
 // shows the focus (an entry's or the view's ring and caret, a button's inner rectangle).
 #pragma once
 
+#include <array>
+
 struct GtkEntry;
 struct GtkWidget;
+
+// Every widget that can have the focus, in Tab order: the three entries, the three buttons, the
+// view.
+std::array<GtkWidget*, 7> focusables();
+
+// Gives the focus to `w`, one of focusables(): an entry also gets the keys (g_focused_entry).
+void focus_widget(GtkWidget* w);
 
 // Gives the keys to `entry` (g_focused_entry); no other widget shows the focus.
 void focus_entry(GtkEntry* entry);

@@ -1,6 +1,7 @@
-// Keyboard focus moves between the entries, the way toolkits offer them: Tab to the next entry
-// (lines, filter, level, then lines again), Shift+Tab (ISO_Left_Tab) to the one before. With no
-// entry focused, Tab focuses the lines entry and Shift+Tab the level entry.
+// Keyboard focus moves over every control, the way toolkits offer them: Tab to the next of the
+// three entries, the three buttons and the view (then the lines entry again), Shift+Tab
+// (ISO_Left_Tab) to the one before. With nothing focused, Tab focuses the lines entry and
+// Shift+Tab the view.
 #pragma once
 
 // Takes Tab and Shift+Tab before any widget sees them: true when the key moved the focus (the

@@ -2,6 +2,7 @@
 
 #include "app/window/window.h"
 #include "app/window/actions.h"
+#include "app/window/focus.h"
 #include "app/window/layout.h"
 #include "app/window/state.h"
 #include "framework/theme.h"
@@ -12,7 +13,10 @@
 
 namespace {
 
-constexpr const char* kFont = "-misc-fixed-medium-r-normal--13-*";
+// The ISO 10646 variant of the fixed font draws UTF-8 text as characters, and printable ASCII
+// exactly as the font's other variants; its bold variant draws the view's most severe lines.
+constexpr const char* kFont = "-misc-fixed-medium-r-normal--13-*-iso10646-1";
+constexpr const char* kBoldFont = "-misc-fixed-bold-r-normal--13-*-iso10646-1";
 constexpr int kRadius = 6;
 constexpr int kBorderWidth = 1;
 
@@ -87,6 +91,8 @@ void build_form(SStyle_Manager& styles, int screen) {
     g_styles = &styles;
     register_styles(styles);
     create_form(WidgetHost{g_display, screen, g_window, g_gc, g_styles});
+    // Typing works at once, as toolkits give the first field the focus.
+    focus_entry(g_lines_entry);
 }
 
 void create_form(const WidgetHost& host) {
@@ -101,8 +107,11 @@ void create_form(const WidgetHost& host) {
     f.status = make_label(host, "", at.status);
     f.view = new GtkTextView(host, at.view.left, at.view.top, at.view.right(), at.view.bottom());
     f.view->editable = false;
+    f.view->bold_font = kBoldFont;
     if (g_theme) f.view->bg = srgb_of(g_theme->surface);
     f.summary = make_label(host, "", at.summary);
+    // A status or a summary too long for the window ends in "...".
+    f.status->ellipsize = f.summary->ellipsize = true;
 
     g_show_button->on_click = on_show;
     g_selftest_button->on_click = on_selftest;

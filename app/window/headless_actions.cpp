@@ -2,6 +2,7 @@
 
 #include "app/log/text.h"
 #include "app/log/severity.h"
+#include "framework/utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,6 +24,29 @@ size_t skip_escape(const std::string& text, size_t i) {
 
 bool displayable(unsigned char c) { return c == '\t' || c == '\n' || (c >= 0x20 && c <= 0x7E); }
 
+// Appends the character at `i` that does not fit one byte and moves past it: a valid UTF-8
+// character as it is ("?" for a C1 control), each bad byte as U+FFFD.
+void append_wide(std::string& out, const std::string& text, size_t& i) {
+    int n = bk_utf8_valid_length(text, i);
+    if (n == 0) {
+        bk_utf8_append(out, kBkReplacement);
+        ++i;
+        return;
+    }
+    size_t at = i;
+    char32_t c = bk_utf8_decode(text, at);
+    if (c < 0xA0) out += '?';
+    else out.append(text, i, size_t(n));
+    i = at;
+}
+
+// The first `n` characters of `s`.
+std::string first_chars(const std::string& s, size_t n) {
+    size_t pos = 0;
+    for (size_t k = 0; k < n && pos < s.size(); ++k) pos = size_t(bk_utf8_next(s, int(pos)));
+    return s.substr(0, pos);
+}
+
 }  // namespace
 
 std::string sanitize_display(const std::string& text) {
@@ -33,6 +57,10 @@ std::string sanitize_display(const std::string& text) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
             i = skip_escape(text, i);
+            continue;
+        }
+        if (c >= 0x80) {
+            append_wide(out, text, i);
             continue;
         }
         out += displayable(c) ? char(c) : '?';
@@ -47,7 +75,7 @@ std::string summary_of(const std::string& text) {
     if (last == std::string::npos) return "";
     size_t prev = clean.rfind('\n', last);
     size_t start = prev == std::string::npos ? 0 : prev + 1;
-    return clean.substr(start, std::min(last + 1 - start, kSummaryMax));
+    return first_chars(clean.substr(start, last + 1 - start), kSummaryMax);
 }
 
 LogRequest build_log_request(const std::string& lines, const std::string& filter,

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-// A copy of `text` holding only tab, line feed and the bytes 0x20 to 0x7E: colour escape sequences
-// are dropped whole, every other byte becomes one "?".
+// A copy of `text` holding only tab, line feed, the bytes 0x20 to 0x7E and valid UTF-8 characters
+// from U+00A0 on: colour escape sequences are dropped whole, every other control byte or C1
+// control character becomes one "?", and every byte that is not part of valid UTF-8 one U+FFFD.
 std::string sanitize_display(const std::string& text);
 
 // The summary shown under the view: the last non-empty line of the sanitized text, at most 110
-// bytes; empty when the text has no such line.
+// characters; empty when the text has no such line.
 std::string summary_of(const std::string& text);
 
 // What "Show log" does with the entry texts: either the console arguments to run, or a refusal

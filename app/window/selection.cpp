@@ -5,7 +5,10 @@
 
 #include "app/window/selection_incr.h"
 #include "app/window/state.h"
+#include "app/window/window_keys.h"
+#include "framework/utf8.h"
 #include "framework/x_errors.h"
+#include "widgets/entry.h"
 #include "widgets/text_view.h"
 
 namespace {
@@ -29,6 +32,7 @@ struct Held {
     SharedText text;  // null while nothing is held
     Time since = 0;   // the time ownership was taken with
     bool owned = false;
+    GtkWidget* source = nullptr;  // whose selection it is (PRIMARY)
 };
 
 Held* held_of(Atom selection) {
@@ -66,12 +70,15 @@ bool convert(const XSelectionRequestEvent& req, Atom property, const SharedText&
                         reinterpret_cast<const unsigned char*>(list), 3);
         return true;
     }
-    // The view holds only tab, line feed and 0x20 to 0x7E, the same bytes in UTF-8 and Latin-1.
+    // The widgets hold UTF-8; STRING is Latin-1, a copy of its own.
     if (req.target != a.utf8_string && req.target != a.string) return false;
-    if (text.size() > max_selection_piece())
-        return start_incr_transfer(req, property, req.target, held);
+    SharedText data = req.target == a.string
+                          ? std::make_shared<const std::string>(bk_utf8_to_latin1(text))
+                          : held;
+    if (data->size() > max_selection_piece())
+        return start_incr_transfer(req, property, req.target, data);
     XChangeProperty(g_display, req.requestor, property, req.target, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+                    reinterpret_cast<const unsigned char*>(data->data()), int(data->size()));
     return true;
 }
 
@@ -96,6 +103,20 @@ void answer(const XSelectionRequestEvent& req) {
     bk_unwatch_window(req.requestor);
 }
 
+// Drops the highlight of the view or an entry; false when it had none.
+bool drop_highlight(GtkWidget* w) {
+    if (w == g_view && g_view->has_selection()) {
+        g_view->anchor = g_view->cursor;
+        return true;
+    }
+    for (GtkEntry* e : g_form.entries)
+        if (w == e && entry_has_selection(*e)) {
+            e->anchor = e->cursor;
+            return true;
+        }
+    return false;
+}
+
 // Another client took the selection. A clear that arrives after we took it back is stale.
 bool give_up(const XSelectionClearEvent& ev) {
     Held* h = held_of(ev.selection);
@@ -103,28 +124,41 @@ bool give_up(const XSelectionClearEvent& ev) {
     if (XGetSelectionOwner(g_display, ev.selection) == g_window) return false;
     h->owned = false;
     h->text = nullptr;
-    if (ev.selection != atoms().primary || !g_view->has_selection()) return false;
-    g_view->anchor = g_view->cursor;  // only one highlighted selection on the screen
-    return true;
+    if (ev.selection != atoms().primary) return false;
+    // Only one highlighted selection on the screen.
+    return drop_highlight(h->source);
 }
 
 }  // namespace
 
-void offer_view_selection(Time time) {
-    if (!g_view->has_selection()) return;
-    std::string text = g_view->selected_text();
-    const Held& h = *held_of(atoms().primary);
-    if (h.owned && h.text && *h.text == text) return;
+void offer_primary(GtkWidget* source, const std::string& text, Time time) {
+    Held& h = *held_of(atoms().primary);
+    if (h.owned && h.source == source && h.text && *h.text == text) return;
+    if (h.owned && h.source != source) drop_highlight(h.source);
     own(atoms().primary, text, time);
+    h.source = source;
 }
 
-bool is_copy_key(KeySym keysym, unsigned state) {
-    return (state & ControlMask) && (keysym == XK_c || keysym == XK_C);
+void copy_to_clipboard(const std::string& text, Time time) { own(atoms().clipboard, text, time); }
+
+bool held_selection_text(bool clipboard, std::string& text) {
+    const Held& h = *held_of(clipboard ? atoms().clipboard : atoms().primary);
+    if (!h.owned || !h.text ||
+        XGetSelectionOwner(g_display, clipboard ? atoms().clipboard : atoms().primary) != g_window)
+        return false;
+    text = *h.text;
+    return true;
 }
+
+void offer_view_selection(Time time) {
+    if (g_view->has_selection()) offer_primary(g_view, g_view->selected_text(), time);
+}
+
+bool is_copy_key(KeySym keysym, unsigned state) { return is_ctrl_letter(keysym, state, 'c'); }
 
 bool copy_view_selection(Time time) {
     if (!g_view->has_selection()) return false;
-    own(atoms().clipboard, g_view->selected_text(), time);
+    copy_to_clipboard(g_view->selected_text(), time);
     return true;
 }
 

@@ -63,14 +63,13 @@ void request_fullscreen(Display* display, Window window) {
 
 }  // namespace
 
-bool wm_supports_fullscreen(Display* display, Window root) {
-    Atom wanted = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True);
+bool window_lists_atom(Display* display, Window window, const char* property, Atom wanted) {
     Atom type = None;
     int format = 0;
     unsigned long count = 0, left = 0;
     unsigned char* data = nullptr;
     if (wanted == None ||
-        XGetWindowProperty(display, root, atom(display, "_NET_SUPPORTED"), 0, 65536, False,
+        XGetWindowProperty(display, window, atom(display, property), 0, 65536, False,
                            atom(display, "ATOM"), &type, &format, &count, &left, &data) != Success)
         return false;
     bool found = false;
@@ -79,6 +78,11 @@ bool wm_supports_fullscreen(Display* display, Window root) {
         found = atoms[i] == wanted;
     if (data) XFree(data);
     return found;
+}
+
+bool wm_supports_fullscreen(Display* display, Window root) {
+    Atom wanted = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True);
+    return window_lists_atom(display, root, "_NET_SUPPORTED", wanted);
 }
 
 void set_wm_properties(Display* display, Window window, const char* title,

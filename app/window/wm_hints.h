@@ -11,6 +11,9 @@ struct BkOptions;
 void set_wm_properties(Display* display, Window window, const char* title,
                        const BkOptions& options);
 
+// Whether the ATOM list `property` of `window` holds `wanted` (never for None).
+bool window_lists_atom(Display* display, Window window, const char* property, Atom wanted);
+
 // Whether the running window manager lists _NET_WM_STATE_FULLSCREEN in the root window's
 // _NET_SUPPORTED; false without a manager.
 bool wm_supports_fullscreen(Display* display, Window root);

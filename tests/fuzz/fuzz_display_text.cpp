@@ -13,6 +13,7 @@
 #include "app/window/headless_actions.h"
 #include "framework/design.h"
 #include "framework/theme.h"
+#include "framework/utf8.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "widgets/label.h"
 #include "widgets/text_view.h"
@@ -30,10 +31,26 @@ std::string model_sanitize(const std::string& t) {
             i = j;  // the letter itself is skipped by the loop step
             continue;
         }
-        out += (c == '\t' || c == '\n' || (c >= 0x20 && c <= 0x7E)) ? char(c) : '?';
+        if (c < 0x80) {
+            out += (c == '\t' || c == '\n' || c >= 0x20) && c != 0x7F ? char(c) : '?';
+            continue;
+        }
+        // UTF-8: a C1 control is "?", a character from U+00A0 stays, a bad byte is U+FFFD.
+        int n = bk_utf8_valid_length(t, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            continue;
+        }
+        size_t at = i;
+        char32_t ch = bk_utf8_decode(t, at);
+        if (ch < 0xA0) out += '?';
+        else out += t.substr(i, size_t(n));
+        i = at - 1;
     }
     return out;
 }
+
+int chars_width(const std::string& s) { return 8 * bk_utf8_count(s); }
 
 std::string model_summary(const std::string& text) {
     std::string s = model_sanitize(text);
@@ -41,7 +58,10 @@ std::string model_summary(const std::string& text) {
     if (last == std::string::npos) return "";
     size_t start = s.rfind('\n', last);
     start = start == std::string::npos ? 0 : start + 1;
-    return s.substr(start, std::min<size_t>(last + 1 - start, 110));
+    std::string line = s.substr(start, last + 1 - start);
+    size_t end = 0;
+    for (int k = 0; k < 110 && end < line.size(); ++k) end = size_t(bk_utf8_next(line, int(end)));
+    return line.substr(0, end);
 }
 
 std::vector<std::string> model_wrap(const std::string& source, int avail) {
@@ -54,7 +74,7 @@ std::vector<std::string> model_wrap(const std::string& source, int avail) {
     for (const std::string& piece : pieces) {
         if (current.empty()) {
             current = piece;
-        } else if (8 * int(current.size() + 1 + piece.size()) <= avail) {
+        } else if (chars_width(current + " " + piece) <= avail) {
             current += " " + piece;
         } else {
             lines.push_back(current);
@@ -75,14 +95,19 @@ TextRows model_rows(const std::string& text, bool wrap, int limit) {
             rows.emplace_back(b, e - b);
         } else {
             do {
-                if (8 * (e - b) <= limit) {
+                if (chars_width(text.substr(size_t(b), size_t(e - b))) <= limit) {
                     rows.emplace_back(b, e - b);
                     break;
                 }
-                int i = 1, last_break = 0;
-                for (; 8 * i <= limit; ++i)
-                    if (text[b + i - 1] == ' ') last_break = i;
-                int n = last_break > 0 ? last_break : std::max(i - 1, 1);
+                // Whole characters only, each bad byte one of its own.
+                int last_break = 0, fit = 0, first = bk_utf8_next(text, b) - b;
+                for (int i = first;
+                     b + i <= e && chars_width(text.substr(size_t(b), size_t(i))) <= limit;
+                     i = bk_utf8_next(text, b + i) - b) {
+                    fit = i;
+                    if (text[size_t(b + i - 1)] == ' ') last_break = i;
+                }
+                int n = last_break > 0 ? last_break : (fit > 0 ? fit : first);
                 rows.emplace_back(b, n);
                 b += n;
             } while (b < e);

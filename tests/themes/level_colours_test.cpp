@@ -1,5 +1,6 @@
 // The log view's severity colours: which rank takes which colour of a set, and every set's contrast
-// against the view's background (WCAG AA, 4.5:1), as the window draws it for each theme.
+// against the view's background (WCAG AA, 4.5:1), as the window draws it for each theme; and each
+// look's selection colours.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "framework/theme.h"
 #include "support/contrast.h"
+#include "widgets/selection.h"
 #include "widgets/widget.h"
 #include "widgets/xf_draw.h"
 
@@ -77,4 +79,26 @@ TEST(LevelColours, RanksFollowTheConsoleTable) {
     for (const auto& c : cases) EXPECT_EQ(bk_level_colour(nord, c.rank), c.want) << c.rank;
     EXPECT_EQ(bk_level_colour(nullptr, 3), &kBkPlainLevelColours.err);
     EXPECT_EQ(bk_level_colour(nullptr, 6), nullptr);
+}
+
+TEST(LevelColours, ThePlainLooksEmergStandsApartFromErr) {
+    EXPECT_GE(contrast(srgb_of(kBkPlainLevelColours.crit), srgb_of(kBkPlainLevelColours.err)), 1.5);
+}
+
+// The selection in the entries and the view: 3:1 against every background it can sit on (WCAG 2.1
+// 1.4.11), and its text 4.5:1 on it.
+TEST(SelectionColours, EveryThemeAndThePlainLookShowTheirSelection) {
+    struct Look {
+        const char* name;
+        const BkTheme* theme;
+        Srgb selection, text;
+    };
+    std::vector<Look> looks = {{"plain", nullptr, kSelectionBg, kSelectionFg}};
+    for (const BkTheme& t : kBkThemes)
+        looks.push_back({t.name, &t, srgb_of(t.selection), srgb_of(t.selection_fg)});
+    for (const Look& l : looks) {
+        for (Srgb bg : view_backgrounds(l.theme))
+            EXPECT_GE(contrast(l.selection, bg), 3.0) << l.name;
+        EXPECT_GE(contrast(l.text, l.selection), 4.5) << l.name;
+    }
 }

@@ -10,10 +10,13 @@
 
 namespace {
 
+using widgets_test::ctrl;
 using widgets_test::DesignGuard;
 using widgets_test::Key;
 using widgets_test::sym;
 using widgets_test::typed;
+
+Key shift(unsigned long s) { return Key{s, "", ShiftMask}; }
 
 struct Setup {
     const char* text;
@@ -86,6 +89,25 @@ const KeyCase kKeyCases[] = {
      15, 15, 28, 0, 0},
     {"typing at the edge scrolls", {"abcdefghijkl", 12, 12}, {typed("m")}, "T", "abcdefghijklm", 13,
      13, 4, 1, 0},
+    {"typing UTF-8", {"", 0, 0}, {typed("caf\xc3\xa9")}, "T", "caf\xc3\xa9", 5, 5, 0, 1, 0},
+    {"Left and BackSpace step over a character", {"a\xc3\xa9z", 4, 4},
+     {sym(XK_Left), sym(XK_BackSpace)}, "TT", "az", 1, 1, 0, 1, 0},
+    {"Delete removes a whole character", {"a\xd0\x96z", 1, 1}, {sym(XK_Delete)}, "T", "az", 1, 1,
+     0, 1, 0},
+    {"Right over a three-byte character", {"\xe2\x9c\x93x", 0, 0}, {sym(XK_Right)}, "T",
+     "\xe2\x9c\x93x", 3, 3, 0, 0, 0},
+    {"a position inside a character is held to its start", {"\xc3\xa9", 1, 1}, {sym(XK_Right)},
+     "T", "\xc3\xa9", 2, 2, 0, 0, 0},
+    {"a bad byte typed is U+FFFD", {"", 0, 0}, {typed("\xff")}, "T", "\xef\xbf\xbd", 3, 3, 0, 1, 0},
+    {"max_length keeps whole characters", {"ab", 2, 2, 3}, {typed("\xc3\xa9")}, "T", "ab", 2, 2, 0,
+     1, 0},
+    {"Shift extends the selection by characters", {"ab\xc3\xa9", 4, 4},
+     {shift(XK_Left), shift(XK_Left)}, "TT", "ab\xc3\xa9", 1, 4, 0, 0, 0},
+    {"Shift+Home and Shift+End", {"abc", 2, 2}, {shift(XK_Home), shift(XK_End)}, "TT", "abc", 3, 2,
+     0, 0, 0},
+    {"Left without Shift drops a Shift selection", {"abc", 1, 3}, {shift(XK_Right), sym(XK_Left)},
+     "TT", "abc", 2, 2, 0, 0, 0},
+    {"Ctrl+A selects all", {"abc", 1, 1}, {ctrl(XK_a)}, "T", "abc", 3, 0, 0, 0, 0},
 };
 // clang-format on
 
@@ -106,7 +128,7 @@ TEST(EntryKeys, Sequences) {
         e.on_change = [&changes] { ++changes; };
         e.on_activate = [&activates] { ++activates; };
         std::string results;
-        for (const Key& k : c.keys) results += e.on_key(k.sym, k.text) ? 'T' : 'F';
+        for (const Key& k : c.keys) results += e.on_key(k.sym, k.text, k.state) ? 'T' : 'F';
         EXPECT_EQ(results, c.results) << c.name;
         EXPECT_EQ(e.text, c.text) << c.name;
         EXPECT_EQ(e.cursor, c.cursor) << c.name;
@@ -115,6 +137,64 @@ TEST(EntryKeys, Sequences) {
         EXPECT_EQ(changes, c.changes) << c.name;
         EXPECT_EQ(activates, c.activates) << c.name;
     }
+}
+
+// A paste in place of the selection, through the typing filters, on one line.
+struct PasteCase {
+    const char* name;
+    const char* text;
+    int cursor, anchor;
+    const char* pasted;
+    bool digits_only;
+    bool editable;
+    bool result;
+    const char* after;
+    int at;
+};
+
+// clang-format off
+const PasteCase kPasteCases[] = {
+    {"at the cursor", "ad", 1, 1, "bc", false, true, true, "abcd", 3},
+    {"in place of the selection", "abcd", 3, 1, "X", false, true, true, "aXd", 2},
+    {"line breaks and tabs as spaces", "", 0, 0, "a\r\nb\tc", false, true, true, "a  b c", 6},
+    {"a bad byte as U+FFFD", "", 0, 0, "\xffz", false, true, true, "\xef\xbf\xbdz", 4},
+    {"UTF-8 kept", "", 0, 0, "caf\xc3\xa9", false, true, true, "caf\xc3\xa9", 5},
+    {"digits only", "", 0, 0, "1a2", true, true, true, "12", 2},
+    {"read-only refuses", "ab", 2, 2, "x", false, false, false, "ab", 2},
+};
+// clang-format on
+
+TEST(EntryPaste, Table) {
+    DesignGuard design(false);
+    for (const PasteCase& c : kPasteCases) {
+        GtkEntry e(WidgetHost{}, 0, 0, 116, 32);
+        e.text = c.text;
+        e.cursor = c.cursor;
+        e.anchor = c.anchor;
+        e.digits_only = c.digits_only;
+        e.editable = c.editable;
+        int changes = 0;
+        e.on_change = [&changes] { ++changes; };
+        EXPECT_EQ(entry_paste(e, c.pasted), c.result) << c.name;
+        EXPECT_EQ(e.text, c.after) << c.name;
+        EXPECT_EQ(e.cursor, c.at) << c.name;
+        EXPECT_EQ(e.anchor, e.cursor) << c.name;
+        EXPECT_EQ(changes, c.result ? 1 : 0) << c.name;
+    }
+}
+
+TEST(EntrySelection, SelectedTextAndSelectAll) {
+    GtkEntry e;
+    e.text = "caf\xc3\xa9 x";
+    e.cursor = 1;
+    e.anchor = 5;
+    EXPECT_TRUE(entry_has_selection(e));
+    EXPECT_EQ(entry_selected_text(e), "af\xc3\xa9");
+    entry_select_all(e);
+    EXPECT_EQ(entry_selected_text(e), e.text);
+    entry_delete_selection(e);
+    EXPECT_EQ(e.text, "");
+    EXPECT_FALSE(entry_has_selection(e));
 }
 
 TEST(EntryKeys, KeySetsCaretOn) {

@@ -1,4 +1,5 @@
-// GtkLabel layout: mnemonic processing and word wrapping as tables (no font: 8 pixels a byte).
+// GtkLabel layout: mnemonic processing, word wrapping and ellipsizing as tables (no font: 8
+// pixels a character).
 #include "tests/widgets/design_guard.h"
 
 #include <string>
@@ -57,6 +58,31 @@ TEST(LabelWrapLines, Table) {
         l.use_mnemonic = c.mnemonic;
         l.text = c.text;
         EXPECT_EQ(l.wrap_lines(SStyle{}), c.lines) << c.name;
+    }
+}
+
+// With ellipsize, a line wider than the 80 pixels inside width 84 ends in "..." (24 pixels), cut
+// by whole characters.
+TEST(LabelEllipsize, CutsAWideLineByCharacters) {
+    DesignGuard design(false);
+    const struct {
+        const char* name;
+        bool ellipsize;
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"fits", true, "abcdefghij", "abcdefghij"},
+        {"one over", true, "abcdefghijk", "abcdefg..."},
+        {"UTF-8 counted as characters", true,
+         "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
+         "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9..."},
+        {"off by default", false, "abcdefghijk", "abcdefghijk"},
+    };
+    for (const auto& c : cases) {
+        GtkLabel l(WidgetHost{}, 20, 17, 20 + 84, 39);
+        l.ellipsize = c.ellipsize;
+        l.text = c.text;
+        EXPECT_EQ(l.wrap_lines(SStyle{}), Lines{c.line}) << c.name;
     }
 }
 

@@ -84,7 +84,7 @@ TEST_F(TextViewColours, ScrolledIntoAWrappedLineAndDisabledAndReset) {
 
 // "plain" and 29 r's: the selection runs from byte 2 of the first line over its line break to
 // byte 10 of the second (six pixels a byte from x1 + 6).
-TEST_F(TextViewColours, SelectionBehindTheTextInTheNormalTextColour) {
+TEST_F(TextViewColours, SelectionBehindTheTextInTheSelectedTextColour) {
     DesignGuard design(false);
     GtkTextView v(host, 10, 150, 300, 290);
     v.editable = false;
@@ -102,9 +102,9 @@ TEST_F(TextViewColours, SelectionBehindTheTextInTheNormalTextColour) {
     EXPECT_EQ(pixel(x, row1 + 1), sel);
     EXPECT_EQ(pixel(x + 10 * 6 - 1, row1 + lh - 1), sel);
     EXPECT_NE(pixel(x + 10 * 6, row1 + 1), sel);
-    // The red line's selected bytes are drawn in the text colour, the rest stays red.
+    // The red line's selected bytes are drawn in the selected text colour, the rest stays red.
     support::RgbImage second = read(x, row1, x + 10 * 6 - 1, row1 + lh - 1);
-    EXPECT_GT(count_colour(second, 0, lh - 1, kText), 20);
+    EXPECT_GT(count_colour(second, 0, lh - 1, v.selection_fg), 20);
     EXPECT_EQ(count_colour(second, 0, lh - 1, kRed), 0);
     support::RgbImage rest = read(x + 10 * 6, row1, x + 29 * 6, row1 + lh - 1);
     EXPECT_GT(count_colour(rest, 0, lh - 1, kRed), 20);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,24 @@ inline std::wstring clipboard_text() {
     }
     CloseClipboard();
     return text;
+}
+
+// Puts `text` on the clipboard as CF_UNICODETEXT, as another program's copy does.
+inline bool set_clipboard_text(const std::wstring& text) {
+    size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    void* p = mem ? GlobalLock(mem) : nullptr;
+    if (!p || !OpenClipboard(nullptr)) {
+        if (mem) GlobalFree(mem);
+        return false;
+    }
+    std::memcpy(p, text.c_str(), bytes);
+    GlobalUnlock(mem);
+    EmptyClipboard();
+    bool ok = SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
+    CloseClipboard();
+    if (!ok) GlobalFree(mem);
+    return ok;
 }
 
 // The client area's pixels as 0xRRGGBB, row by row; empty when they cannot be read.

@@ -36,6 +36,8 @@ TEST_F(FontTest, NamesMapToFaceSizeWeightAndSlant) {
         {"-misc-fixed-medium-r-normal--0-*", L"Consolas", 13, FW_NORMAL, false},
         {"-misc-Fixed-medium-r-normal--16-*", L"Consolas", 16, FW_NORMAL, false},
         {"Helvetica Oblique", L"Tahoma", 13, FW_NORMAL, true},
+        {"-misc-fixed-medium-r-normal--13-*-iso10646-1", L"Consolas", 13, FW_NORMAL, false},
+        {"-misc-fixed-bold-r-normal--13-*-iso10646-1", L"Consolas", 13, FW_BOLD, false},
     };
     for (const Mapping& m : cases) {
         SCOPED_TRACE(m.name ? m.name : "(null)");
@@ -93,6 +95,18 @@ TEST_F(FontTest, TextWidthCountsBytesAsUtf8) {
     EXPECT_EQ(XTextWidth(f, "M", 0), 0);
     EXPECT_EQ(XTextWidth(f, nullptr, 3), 0);
     EXPECT_EQ(XTextWidth(nullptr, "M", 1), 0);
+}
+
+TEST_F(FontTest, TextWidth16CountsCharacters) {
+    XFontStruct* f = XLoadQueryFont(dpy, "fixed");
+    ASSERT_NE(f, nullptr);
+    const XChar2b chars[] = {{0, 'M'}, {0x04, 0x16}, {0, 0xE9}};  // M, Zhe, e acute
+    int m = XTextWidth(f, "M", 1);
+    EXPECT_EQ(XTextWidth16(f, chars, 1), m);
+    EXPECT_EQ(XTextWidth16(f, chars, 3), XTextWidth(f, "M\xd0\x96\xc3\xa9", 5));
+    EXPECT_EQ(XTextWidth16(f, chars, 0), 0);
+    EXPECT_EQ(XTextWidth16(f, nullptr, 2), 0);
+    EXPECT_EQ(XTextWidth16(nullptr, chars, 1), 0);
 }
 
 TEST_F(FontTest, AFreedFontFallsBackToItsMaximumWidth) {
@@ -154,6 +168,19 @@ TEST_F(TextTest, DrawStringPutsTheBaselineOnY) {
     EXPECT_EQ(bottom, 19);  // capitals stand on the baseline row's upper edge
     EXPECT_LE(top, 20 - 10);
     EXPECT_GE(top, 20 - font->ascent);
+}
+
+TEST_F(TextTest, DrawString16DrawsWhatTheUtf8CallDraws) {
+    const XChar2b chars[] = {{0, 'c'}, {0, 0xE9}, {0x04, 0x16}};
+    EXPECT_EQ(XDrawString16(dpy, pm, gc, 5, 20, chars, 3), 1);
+    std::vector<uint32_t> wide = pixels(pm, kW, kH);
+    XSetForeground(dpy, gc, kBack);
+    XFillRectangle(dpy, pm, gc, 0, 0, kW, kH);
+    XSetForeground(dpy, gc, 0xffffff);
+    EXPECT_EQ(XDrawString(dpy, pm, gc, 5, 20, "c\xc3\xa9\xd0\x96", 5), 1);
+    EXPECT_EQ(pixels(pm, kW, kH), wide);
+    EXPECT_NE(wide, std::vector<uint32_t>(size_t(kW * kH), kBack));
+    EXPECT_EQ(XDrawString16(dpy, pm, gc, 5, 20, nullptr, 1), 0);
 }
 
 TEST_F(TextTest, ImageStringPaintsNoBackgroundBox) {

@@ -1,9 +1,11 @@
 // The backend's selections under Wine: CLIPBOARD taken by a window asks that window for its text
 // and puts the answer on the Windows clipboard as CF_UNICODETEXT with CR LF line ends; another
 // program's copy ends the ownership with a SelectionClear; other selections are only recorded;
-// XSendEvent reaches the process's own windows.
+// XSendEvent reaches the process's own windows; converting CLIPBOARD reads another program's
+// CF_UNICODETEXT into a property as UTF-8 with LF line ends.
 #include "tests/win32_events/backend_window.h"
 
+#include <cstring>
 #include <string>
 
 using namespace win32_events;
@@ -100,4 +102,54 @@ TEST(Win32Selection, PrimaryIsOnlyRecordedAndSendEventNeedsOwnWindows) {
     e.xclient.type = ClientMessage;
     EXPECT_EQ(XSendEvent(w.display, 0xfffff, False, NoEventMask, &e), 0);
     EXPECT_EQ(XSendEvent(w.display, w.window, False, NoEventMask, nullptr), 0);
+}
+
+TEST(Win32Selection, ConvertingClipboardReadsAnotherProgramsText) {
+    BackendWindow& w = fresh_window();
+    const Atom clipboard = XInternAtom(w.display, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(w.display, "UTF8_STRING", False);
+    const Atom prop = XInternAtom(w.display, "PASTE_HERE", False);
+    const std::wstring copied = L"caf\u00e9\r\n\u0416";
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (copied.size() + 1) * sizeof(wchar_t));
+    ASSERT_NE(mem, nullptr);
+    std::memcpy(GlobalLock(mem), copied.c_str(), (copied.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(mem);
+    ASSERT_NE(SetClipboardData(CF_UNICODETEXT, mem), nullptr);
+    CloseClipboard();
+
+    ASSERT_EQ(XConvertSelection(w.display, clipboard, utf8, prop, w.window, 7), 1);
+    std::vector<XEvent> got;
+    ASSERT_TRUE(wait_events(w, {SelectionNotify}, 1, got));
+    const XSelectionEvent& n = got[0].xselection;
+    EXPECT_EQ(n.requestor, w.window);
+    EXPECT_EQ(n.selection, clipboard);
+    EXPECT_EQ(n.target, utf8);
+    EXPECT_EQ(n.property, prop);
+    EXPECT_EQ(n.time, 7u);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(w.display, w.window, prop, 0, 1 << 20, True, AnyPropertyType,
+                                 &type, &format, &count, &after, &data),
+              Success);
+    EXPECT_EQ(type, utf8);
+    EXPECT_EQ(format, 8);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), count), "caf\xc3\xa9\n\xd0\x96");
+    XFree(data);
+    // Read with removal: the property is gone.
+    XGetWindowProperty(w.display, w.window, prop, 0, 1 << 20, True, AnyPropertyType, &type, &format,
+                       &count, &after, &data);
+    EXPECT_EQ(type, Atom(None));
+
+    // PRIMARY, or a target other than UTF8_STRING, is refused with property None.
+    for (Atom selection : {XInternAtom(w.display, "PRIMARY", False), clipboard}) {
+        Atom target = selection == clipboard ? XInternAtom(w.display, "STRING", False) : utf8;
+        XConvertSelection(w.display, selection, target, prop, w.window, 8);
+        ASSERT_TRUE(wait_events(w, {SelectionNotify}, 1, got));
+        EXPECT_EQ(got[0].xselection.property, Atom(None));
+    }
 }

@@ -21,8 +21,15 @@ TEST(SanitizeDisplay, MapsEveryByteClass) {
         {"plain text, tab and line feed", "a\tb c\n~", "a\tb c\n~"},
         {"colour codes vanish", "\x1b[1;31mX\x1b[0m\x1b[31mY\x1b[33m\x1b[36mZ\x1b[0m", "XYZ"},
         {"carriage return", "line\r\n", "line?\n"},
-        {"utf-8 e acute is two bytes", "caf\xc3\xa9!", "caf?" "?!"},
-        {"utf-8 euro sign is three bytes", "\xe2\x82\xac", "???"},
+        {"utf-8 e acute stays one character", "caf\xc3\xa9!", "caf\xc3\xa9!"},
+        {"utf-8 euro sign and check mark stay", "\xe2\x82\xac \xe2\x9c\x93", "\xe2\x82\xac \xe2\x9c\x93"},
+        {"a four-byte character stays", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+        {"each bad byte one U+FFFD", "a\xff\xc3z", "a\xef\xbf\xbd\xef\xbf\xbdz"},
+        {"a cut sequence at the end", "x\xe2\x82", "x\xef\xbf\xbd\xef\xbf\xbd"},
+        {"an overlong form is bad bytes", "\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},
+        {"a surrogate is bad bytes", "\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"a C1 control is one ?", "\xc2\x85!", "?!"},
+        {"no-break space stays", "\xc2\xa0", "\xc2\xa0"},
         {"delete and other controls", std::string("\x7f\x01\x00z", 4), "???z"},
         {"esc not followed by bracket", "\x1bx", "?x"},
         {"esc as last byte", "ab\x1b", "ab?"},
@@ -34,7 +41,14 @@ TEST(SanitizeDisplay, MapsEveryByteClass) {
     for (const auto& c : cases) EXPECT_EQ(sanitize_display(c.in), c.want) << c.name;
 }
 
-TEST(SummaryOf, IsTheLastNonEmptyLineCutAt110Bytes) {
+// "café" n times: four characters, five bytes each.
+std::string cafes(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "caf\xc3\xa9";
+    return s;
+}
+
+TEST(SummaryOf, IsTheLastNonEmptyLineCutAt110Characters) {
     const std::string long_line(130, 'x');
     const std::vector<SanitizeCase> cases = {
         {"last line", "first\nsecond\n", "second"},
@@ -45,6 +59,7 @@ TEST(SummaryOf, IsTheLastNonEmptyLineCutAt110Bytes) {
         {"colour codes removed first", "x\n\x1b[31m[err] bad\n\x1b[0m", "[err] bad"},
         {"cut at 110 bytes, no ellipsis", "head\n" + long_line + "\n", long_line.substr(0, 110)},
         {"exactly 110 kept whole", std::string(110, 'y'), std::string(110, 'y')},
+        {"cut at 110 characters, never inside one", cafes(40), cafes(27) + "ca"},
         {"carriage return shown as ?", "a\r\n", "a?"},
     };
     for (const auto& c : cases) EXPECT_EQ(summary_of(c.in), c.want) << c.name;

@@ -104,29 +104,40 @@ TEST_F(FocusTable, OnlyTheLastClickedWidgetShowsTheFocus) {
     }
 }
 
-// Tab and Shift+Tab, as the keyboard sends them, after the presses of each case.
+// Tab and Shift+Tab, as the keyboard sends them, after the presses of each case: the focus goes
+// round the three entries, the three buttons and the view.
 struct TabCase {
     const char* name;
     std::vector<Press> presses;
     std::vector<bool> shifted;  // one key each: Tab, or Shift+Tab when true
-    const char* keys;           // the entry with the keys and the one focus after them
+    const char* shown;          // the one focus after them
 };
+
+const std::vector<bool> kSevenTabs(7, false);
 
 const TabCase kTabCases[] = {
-    {"Tab with no entry focused", {}, {false}, "lines"},
+    {"Tab with nothing focused", {}, {false}, "lines"},
     {"Tab twice", {}, {false, false}, "filter"},
     {"Tab three times", {}, {false, false, false}, "level"},
-    {"Tab round the cycle", {}, {false, false, false, false}, "lines"},
-    {"Shift+Tab with no entry focused", {}, {true}, "level"},
+    {"Tab from the level entry reaches the first button", {}, {false, false, false, false}, "show"},
+    {"Tab over the buttons", {}, {false, false, false, false, false, false}, "mock"},
+    {"the view last", {}, kSevenTabs, "view"},
+    {"Tab round the cycle", {kView}, {false}, "lines"},
+    {"Shift+Tab with nothing focused", {}, {true}, "view"},
     {"Shift+Tab back from the filter entry", {kFilter}, {true}, "lines"},
-    {"Shift+Tab back round the cycle", {kLines}, {true}, "level"},
+    {"Shift+Tab back round the cycle", {kLines}, {true}, "view"},
+    {"Shift+Tab from the view", {kView}, {true}, "mock"},
+    {"Shift+Tab from the first button", {kShow}, {true}, "level"},
     {"Tab after a click on the filter entry", {kFilter}, {false}, "level"},
-    {"Tab, then Shift+Tab", {}, {false, true}, "level"},
-    {"Tab from a focused button", {kShow}, {false}, "lines"},
-    {"Tab from the focused view", {kView}, {false}, "lines"},
+    {"Tab, then Shift+Tab", {}, {false, true}, "view"},
+    {"Tab from a focused button", {kShow}, {false}, "selftest"},
 };
 
-TEST_F(FocusTable, TabAndShiftTabCycleThroughTheEntries) {
+std::string entry_name(const std::string& shown) {
+    return shown == "lines" || shown == "filter" || shown == "level" ? shown : "none";
+}
+
+TEST_F(FocusTable, TabAndShiftTabCycleThroughEveryControl) {
     const KeyCode tab = XKeysymToKeycode(dpy, XK_Tab);
     ASSERT_NE(tab, 0);
     for (const TabCase& c : kTabCases) {
@@ -140,8 +151,8 @@ TEST_F(FocusTable, TabAndShiftTabCycleThroughTheEntries) {
             ev.xkey.state = shift ? ShiftMask : 0;
             handle_event(ev, 0);
         }
-        EXPECT_EQ(keys(), c.keys) << c.name;
-        EXPECT_EQ(shown(), c.keys) << c.name;
+        EXPECT_EQ(shown(), c.shown) << c.name;
+        EXPECT_EQ(keys(), entry_name(c.shown)) << c.name;
     }
 }
 
@@ -173,6 +184,11 @@ bool button_rect(const RgbImage& img, int left) {
 TEST_F(GuiWindow, OneFocusRingAfterRealClicks) {
     Session s(dpy, {}, dmesg_dir());
     ASSERT_TRUE(s.ready());
+    // At start the lines entry has the focus: its ring and its cursor line, and nothing else's.
+    EXPECT_TRUE(s.wait_pixels([&](const RgbImage& img) {
+        return entry_ring(img, 12) && entry_caret(img, 12) && !entry_ring(img, 50) &&
+               !view_ring(img);
+    }));
     ASSERT_TRUE(s.click(kView.x, kView.y));
     EXPECT_TRUE(
         s.wait_pixels([&](const RgbImage& img) { return view_ring(img) && view_caret(img); }));

@@ -118,14 +118,15 @@ TEST_F(GuiWindow, BadLinesWinOverABadLevel) {
     EXPECT_EQ(r.err, "ringscan: GUI lines must be between 0 and 500\n");
 }
 
-TEST_F(GuiWindow, KeysBeforeAnyClickReachNoEntry) {
+// The lines entry has the focus at start, wherever the pointer is.
+TEST_F(GuiWindow, KeysBeforeAnyClickReachTheLinesEntry) {
     Session s(dpy, {}, dmesg_dir());
     ASSERT_TRUE(s.ready());
     ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(s.window()), "400", "350"}));
     ASSERT_TRUE(s.type("7"));
     ASSERT_TRUE(s.key("Return"));
     const support::ProcessResult& r = s.close();
-    EXPECT_EQ(r.out, mock_echo());  // nothing ran
+    EXPECT_EQ(r.out, mock_echo() + console({"-n", "7"}, dmesg_dir()).out);
     EXPECT_EQ(r.err, "");
 }
 
@@ -177,7 +178,7 @@ TEST_F(GuiWindow, OneFocusedEntryAtATime) {
 // A drag with the first button selects in the entry it started in; after the release, motion no
 // longer moves the selection.
 TEST_F(GuiWindow, DragSelectsUntilTheRelease) {
-    constexpr uint32_t kSelection = 0xB4CDF5;  // 180 205 245
+    constexpr uint32_t kSelection = 0x3264A6;  // the plain look's selection colour
     auto selection_right = [](const RgbImage& img) {
         int right = -1;
         for (int x = 145; x < 740; ++x)
@@ -216,7 +217,7 @@ TEST_F(GuiWindow, LogLinesAreSanitizedAndTheSummaryCut) {
     std::vector<std::string> rows = split_lines(sanitize_display(want.out));
     ASSERT_GE(rows.size(), 4u);
     ASSERT_NE(rows[1].find("here\\x0d"), std::string::npos);  // as the console writes it
-    ASSERT_NE(rows[2].find("caf?? and ??? sign"), std::string::npos);
+    ASSERT_NE(rows[2].find("caf\xc3\xa9 and \xe2\x82\xac sign"), std::string::npos);
     for (int i = 1; i <= 2; ++i) {
         std::string why;
         EXPECT_TRUE(s.wait_pixels([&](const RgbImage& img) {
@@ -226,7 +227,8 @@ TEST_F(GuiWindow, LogLinesAreSanitizedAndTheSummaryCut) {
     std::string summary = summary_of(want.out);
     ASSERT_EQ(summary.size(), 110u);
     EXPECT_EQ(summary, rows[3].substr(0, 110));
-    EXPECT_TRUE(summary_shows(s, summary));
+    // Too wide for the label: 99 characters of 7 pixels and "..." fill its 716 inner pixels.
+    EXPECT_TRUE(summary_shows(s, summary.substr(0, 99) + "..."));
     const support::ProcessResult& r = s.close();
     EXPECT_EQ(r.out, mock_echo() + want.out);
 }

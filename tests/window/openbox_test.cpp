@@ -1,6 +1,7 @@
 // The window under a real window manager: openbox on the test's own Xvfb, seen the way a task bar
-// and a pager see windows (wmctrl), closed the way the manager closes it, full screen without
-// decorations, and used from the keyboard alone.
+// and a pager see windows (wmctrl), closed the way the manager closes it and with Ctrl+Q or
+// Ctrl+W, full screen without decorations (also through F11, left with Escape), and used from the
+// keyboard alone.
 #include "support/run_process.h"
 #include "tab_keys.h"
 #include "wm_support.h"
@@ -121,6 +122,16 @@ TEST_F(UnderOpenbox, WmctrlListsClassPidAndHostAndClosesTheWindow) {
     EXPECT_EQ(r.err, "");
 }
 
+// The manager gives a new window the keyboard focus.
+bool has_input_focus(Display* dpy, Window w) {
+    return wait_until([&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(dpy, &focus, &revert);
+        return focus == w;
+    });
+}
+
 // The window's place on the screen and the manager's frame around it.
 struct Placement {
     int x = 0, y = 0;
@@ -151,6 +162,15 @@ TEST_F(UnderOpenbox, FullscreenCoversTheScreenWithoutDecorations) {
     })) << p.width
         << "x" << p.height << "+" << p.x << "+" << p.y;
     EXPECT_EQ(p.frame, (std::vector<unsigned long>{0, 0, 0, 0}));
+    // Escape leaves the full screen the option asked for: the window's own size (the screen less
+    // two pixels) in a frame with a title bar.
+    ASSERT_TRUE(has_input_focus(dpy, s.window()));
+    ASSERT_TRUE(s.key("Escape"));
+    EXPECT_TRUE(wait_until([&] {
+        p = placement(dpy, s.window());
+        return p.width == sw - 2 && p.frame.size() == 4 && p.frame[2] > 0;
+    })) << p.width
+        << "x" << p.height;
     EXPECT_EQ(s.close().status, 0);
 
     // Without the option the manager frames the window as usual.
@@ -168,14 +188,50 @@ TEST_F(UnderOpenbox, FullscreenCoversTheScreenWithoutDecorations) {
 TEST_F(UnderOpenbox, TabShiftTabAndReturnRunTheLogWithoutAMouse) {
     Session s(dpy, {}, dmesg_dir());
     ASSERT_TRUE(s.ready());
-    // The manager gives a new window the keyboard focus.
-    EXPECT_TRUE(wait_until([&] {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(dpy, &focus, &revert);
-        return focus == s.window();
-    }));
+    EXPECT_TRUE(has_input_focus(dpy, s.window()));
     expect_runs_driven_by_keys(s, dmesg_dir());
+}
+
+TEST_F(UnderOpenbox, CtrlQAndCtrlWCloseTheWindowAsTheManagerDoes) {
+    for (const char* key : {"ctrl+q", "ctrl+w", "ctrl+shift+q"}) {
+        Session s(dpy, {}, dmesg_dir());
+        ASSERT_TRUE(s.ready()) << key;
+        ASSERT_TRUE(has_input_focus(dpy, s.window())) << key;
+        ASSERT_TRUE(s.key(key)) << key;
+        const support::ProcessResult& r = s.wait_end();
+        EXPECT_EQ(r.status, 0) << key;
+        EXPECT_EQ(r.out, mock_echo()) << key;
+        EXPECT_EQ(r.err, "") << key;
+    }
+}
+
+TEST_F(UnderOpenbox, F11TogglesFullScreenAndEscapeLeavesIt) {
+    const unsigned sw = unsigned(DisplayWidth(dpy, 0)), sh = unsigned(DisplayHeight(dpy, 0));
+    Session s(dpy, {}, dmesg_dir());
+    ASSERT_TRUE(s.ready());
+    ASSERT_TRUE(has_input_focus(dpy, s.window()));
+    auto full = [&] {
+        Placement p = placement(dpy, s.window());
+        return p.width == sw && p.height == sh && p.x == 0 && p.y == 0;
+    };
+    auto framed = [&] {
+        Placement p = placement(dpy, s.window());
+        return p.width == 760u && p.height == 560u && p.frame.size() == 4 && p.frame[2] > 0;
+    };
+    ASSERT_TRUE(wait_until(framed));
+    // Escape outside full screen changes nothing.
+    ASSERT_TRUE(s.key("Escape"));
+    ASSERT_TRUE(s.key("F11"));
+    EXPECT_TRUE(wait_until(full)) << "F11 makes the window full screen";
+    ASSERT_TRUE(s.key("F11"));
+    EXPECT_TRUE(wait_until(framed)) << "F11 again leaves full screen";
+    ASSERT_TRUE(s.key("F11"));
+    EXPECT_TRUE(wait_until(full));
+    ASSERT_TRUE(s.key("Escape"));
+    EXPECT_TRUE(wait_until(framed)) << "Escape leaves full screen";
+    const support::ProcessResult& r = s.close();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, mock_echo());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The window driven from the keyboard alone, the same way with or without a window manager: Tab
-// to the lines entry, a count and Return; Tab to the filter entry, a word and Return; Shift+Tab
-// back to the lines entry, a new count and Return.
+// The window driven from the keyboard alone, the same way with or without a window manager: a
+// count and Return in the lines entry, which has the focus at start; Tab to the filter entry, a
+// word and Return; Shift+Tab back to the lines entry, a new count and Return.
 #pragma once
 
 #include "gui_window.h"
@@ -12,7 +12,7 @@ namespace window_test {
 // Sends the keys with xdotool; returns what the three runs echo, as the console command prints
 // it for the same arguments (empty when a key could not be sent).
 inline std::string drive_entries_by_keys(Session& s, const std::string& dmesg_dir) {
-    bool sent = s.key("Tab") && s.type("2") && s.key("Return") && s.key("Tab") && s.type("usb") &&
+    bool sent = s.type("2") && s.key("Return") && s.key("Tab") && s.type("usb") &&
                 s.key("Return") && s.key("shift+Tab") && s.key("BackSpace") && s.type("3") &&
                 s.key("Return");
     if (!sent) return std::string();

@@ -1,5 +1,5 @@
-// The window used without a mouse, with real key input (xdotool): Tab reaches the lines entry,
-// a count and Return run the log with it, a second Tab reaches the filter entry and Shift+Tab
+// The window used without a mouse, with real key input (xdotool): the lines entry has the focus
+// at start, a count and Return run the log with it, Tab reaches the filter entry and Shift+Tab
 // goes back; the console echo is what the console command prints for the same arguments.
 #include "tab_keys.h"
 

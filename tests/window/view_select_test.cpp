@@ -14,7 +14,7 @@
 namespace window_test {
 namespace {
 
-constexpr uint32_t kSelection = 0xB4CDF5;  // the entry's selection colour, 180 205 245
+constexpr uint32_t kSelection = 0x3264A6;  // the plain look's selection colour
 
 // The fake log's last line carries an ESC and a CR byte, which the view shows as the console
 // writes them, as the four characters \x1b and \x0d.

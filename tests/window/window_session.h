@@ -5,6 +5,8 @@
 
 #include "gui_process.h"
 
+#include "framework/utf8.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,12 +15,21 @@ namespace window_test {
 
 constexpr int kWidth = 760;
 constexpr int kHeight = 560;
-constexpr const char* kFontName = "-misc-fixed-medium-r-normal--13-*";
+constexpr const char* kFontName = "-misc-fixed-medium-r-normal--13-*-iso10646-1";
+// The view's emerg, alert and crit rows.
+constexpr const char* kBoldFontName = "-misc-fixed-bold-r-normal--13-*-iso10646-1";
 
 // The window's font as its styles load it: the named font, else "fixed".
-inline XFontStruct* window_font(Display* dpy) {
-    XFontStruct* f = XLoadQueryFont(dpy, kFontName);
+inline XFontStruct* window_font(Display* dpy, const char* name = kFontName) {
+    XFontStruct* f = XLoadQueryFont(dpy, name);
     return f ? f : XLoadQueryFont(dpy, "fixed");
+}
+
+// The font of a view row: bold for the three most severe levels.
+inline const char* row_font_name(const std::string& row) {
+    for (const char* tag : {"[emerg] ", "[alert] ", "[crit] "})
+        if (row.rfind(tag, 0) == 0) return kBoldFontName;
+    return kFontName;
 }
 
 inline support::Launch gui_launch(const std::vector<std::string>& args,
@@ -129,17 +140,20 @@ private:
     Window win_ = 0;
 };
 
-// Draws `text` in the window's font on a white pixmap and tells whether the window shows exactly
-// the same dark pixels at (x, baseline), followed by `blank_after` pixels without any.
+// Draws the UTF-8 `text` in the window's font (or `font_name`) on a white pixmap and tells whether
+// the window shows exactly the same dark pixels at (x, baseline), followed by `blank_after` pixels
+// without any.
 inline bool shows_text(Display* dpy, const support::RgbImage& img, int x, int baseline,
-                       const std::string& text, int blank_after, std::string& why) {
-    XFontStruct* font = window_font(dpy);
+                       const std::string& text, int blank_after, std::string& why,
+                       const char* font_name = kFontName) {
+    XFontStruct* font = window_font(dpy, font_name);
     if (!font) {
         why = "font not available";
         return false;
     }
     int asc = font->ascent, h = font->ascent + font->descent;
-    int w = XTextWidth(font, text.c_str(), int(text.size())) + blank_after;
+    std::vector<XChar2b> chars = bk_utf8_to_char2b(text);
+    int w = XTextWidth16(font, chars.data(), int(chars.size())) + blank_after;
     int scr = DefaultScreen(dpy);
     Pixmap pm = XCreatePixmap(dpy, DefaultRootWindow(dpy), unsigned(w), unsigned(h),
                               unsigned(DefaultDepth(dpy, scr)));
@@ -148,7 +162,7 @@ inline bool shows_text(Display* dpy, const support::RgbImage& img, int x, int ba
     XFillRectangle(dpy, pm, gc, 0, 0, unsigned(w), unsigned(h));
     XSetForeground(dpy, gc, BlackPixel(dpy, scr));
     XSetFont(dpy, gc, font->fid);
-    XDrawString(dpy, pm, gc, 0, asc, text.c_str(), int(text.size()));
+    XDrawString16(dpy, pm, gc, 0, asc, chars.data(), int(chars.size()));
     support::RgbImage ref;
     support::read_rgb(dpy, pm, 0, 0, w, h, ref, why);
     XFreeGC(dpy, gc);

@@ -33,7 +33,8 @@ TEST_F(GuiWindow, OpensWithTheExampleDataAndClosesOnDeleteRequest) {
         ASSERT_EQ(rows[i].find('\x1b'), std::string::npos);
         std::string why;
         EXPECT_TRUE(s.wait_pixels([&](const RgbImage& img) {
-            return shows_text(dpy, img, 26, view_baseline(dpy, int(i)), rows[i], 12, why);
+            return shows_text(dpy, img, 26, view_baseline(dpy, int(i)), rows[i], 12, why,
+                              row_font_name(rows[i]));
         })) << why;
     }
     const support::ProcessResult& r = s.close();
