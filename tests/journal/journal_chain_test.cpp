@@ -34,6 +34,22 @@ struct PathDmesg {
     ~PathDmesg() { setenv("PATH", old_path.c_str(), 1); }
 };
 
+// What the chain read, with a dmesg that printed `text` and exited with `status`, and `dir` in the
+// place of the system's journal.
+struct ChainRead {
+    bool ok = false;
+    KernelLog log;
+    KeptSource kept;
+    std::string error;
+    ChainRead(const std::string& text, int status, const std::string& dir) {
+        PathDmesg dmesg(text, status);
+        LogQuery q;
+        q.journal_dir = dir;
+        q.tail = 1;
+        ok = read_log(q, log, &kept, error);
+    }
+};
+
 struct JournalChain : ::testing::Test {
     support::TempDir journal, empty;
     void SetUp() override {
@@ -43,59 +59,41 @@ struct JournalChain : ::testing::Test {
         tzset();
         ASSERT_EQ(fx::make(journal.path), "");
     }
-    // The kernel log's chain with `dir` in the place of the system's journal.
-    static LogQuery chain_over(const std::string& dir) {
-        LogQuery q;
-        q.journal_dir = dir;
-        q.tail = 1;
-        return q;
-    }
 };
 
 TEST_F(JournalChain, AnEmptyFailedDmesgFallsToTheJournalWhoseLinesReplaceItsNote) {
-    PathDmesg dmesg("", 1);
-    KernelLog log;
-    KeptSource kept;
-    std::string error;
-    ASSERT_TRUE(read_log(chain_over(journal.path), log, &kept, error)) << error;
-    EXPECT_EQ(log.total, 9u);
-    ASSERT_EQ(log.shown.size(), 1u);
-    EXPECT_EQ(std::string(log.shown[0].text, log.shown[0].len),
+    ChainRead r("", 1, journal.path);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.log.total, 9u);
+    ASSERT_EQ(r.log.shown.size(), 1u);
+    EXPECT_EQ(std::string(r.log.shown[0].text, r.log.shown[0].len),
               "2026-12-22T10:00:09,000000+00:00 no priority: usb error\n");
-    EXPECT_TRUE(log.errors.empty());
-    EXPECT_TRUE(kept.journal.journal) << "kept open to be followed";
+    EXPECT_TRUE(r.log.errors.empty());
+    EXPECT_TRUE(r.kept.journal.journal) << "kept open to be followed";
 }
 
 TEST_F(JournalChain, AnEmptyJournalLeavesTheNoteAndNothingToFollow) {
-    PathDmesg dmesg("", 1);
-    KernelLog log;
-    KeptSource kept;
-    std::string error;
-    ASSERT_TRUE(read_log(chain_over(empty.path), log, &kept, error)) << error;
-    EXPECT_EQ(log.total, 0u);
-    EXPECT_EQ(log.errors, std::vector<std::string>{kDmesgNote});
-    EXPECT_FALSE(kept.journal.journal);
+    ChainRead r("", 1, empty.path);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.log.total, 0u);
+    EXPECT_EQ(r.log.errors, std::vector<std::string>{kDmesgNote});
+    EXPECT_FALSE(r.kept.journal.journal);
 }
 
 TEST_F(JournalChain, AJournalThatCannotBeReadAddsItsReasonAfterTheNote) {
-    PathDmesg dmesg("", 1);
-    KernelLog log;
-    std::string error;
-    ASSERT_TRUE(read_log(chain_over("/nonexistent-journal"), log, nullptr, error)) << error;
-    EXPECT_EQ(log.total, 0u);
-    EXPECT_EQ(log.errors,
+    ChainRead r("", 1, "/nonexistent-journal");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.log.total, 0u);
+    EXPECT_EQ(r.log.errors,
               (std::vector<std::string>{
                   kDmesgNote, "ringscan: cannot read the journal: No such file or directory"}));
 }
 
 TEST_F(JournalChain, DmesgsLinesLeaveTheJournalUnread) {
-    PathDmesg dmesg("[    1.000000] usb 1-1: new device\n", 0);
-    KernelLog log;
-    KeptSource kept;
-    std::string error;
-    ASSERT_TRUE(read_log(chain_over(journal.path), log, &kept, error)) << error;
-    EXPECT_EQ(log.total, 1u);
-    EXPECT_FALSE(kept.journal.journal);
+    ChainRead r("[    1.000000] usb 1-1: new device\n", 0, journal.path);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.log.total, 1u);
+    EXPECT_FALSE(r.kept.journal.journal);
 }
 
 }  // namespace
