@@ -1,6 +1,6 @@
 // ringscan.exe following a file under Wine: Windows gives no change notices here, so the file is
 // looked at on a timer; appended lines arrive while it runs, and a file that got shorter is read
-// again from its start.
+// again from its start, and a new file moved in at the path (log rotation) from its start.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +18,15 @@ void write_to(const std::wstring& path, const wchar_t* mode, const std::string& 
     ASSERT_NE(f, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
+}
+
+// Log rotation while the old file is open: the old file is renamed aside to `aside` and a new
+// one moved in at `path`.
+void rotate(const std::wstring& path, const std::wstring& aside, const std::string& bytes) {
+    const std::wstring fresh = path + L".new";
+    write_to(fresh, L"wb", bytes);
+    ASSERT_TRUE(MoveFileExW(path.c_str(), aside.c_str(), 0)) << GetLastError();
+    ASSERT_TRUE(MoveFileExW(fresh.c_str(), path.c_str(), 0)) << GetLastError();
 }
 
 }  // namespace
@@ -44,5 +53,32 @@ TEST(Win32AppFollow, AFileIsLookedAtOnATimer) {
         EXPECT_TRUE(run.wait_for_output(step.shows, 1)) << step.shows << "\n" << run.out();
     }
     EXPECT_EQ(Running::occurrences(run.out(), "skipped"), 0);
+    EXPECT_EQ(run.err(), "");
+}
+
+// Each line of the file is shown once, however often the file is looked at, and a follow that
+// waits uses next to no processor time.
+TEST(Win32AppFollow, EachLineIsShownOnceThroughGrowthTruncationAndReplacement) {
+    TempDir dir(L"follow once");
+    const std::wstring log = dir.file(L"grow2.txt");
+    write_to(log, L"wb", "first line\nsecond line\n");
+    Running run;
+    std::string err;
+    ASSERT_TRUE(run.start({L"--file", log, L"-f", L"--color", L"never"}, {L"DISPLAY"}, err)) << err;
+    ASSERT_TRUE(run.wait_for_output("second line", 1)) << run.out() << run.err();
+    const long long cpu_before = run.cpu_ms();
+    Sleep(2000);  // eight looks at the file
+    EXPECT_LT(run.cpu_ms() - cpu_before, 500) << "a waiting follow keeps the processor busy";
+    write_to(log, L"ab", "appended line\n");
+    ASSERT_TRUE(run.wait_for_output("appended line", 1)) << run.out();
+    write_to(log, L"wb", "after truncation\n");
+    ASSERT_TRUE(run.wait_for_output("after truncation", 1)) << run.out();
+    rotate(log, dir.file(L"grow2.txt.1"), "in the new file\n");
+    ASSERT_TRUE(run.wait_for_output("in the new file", 1)) << run.out();
+    Sleep(1000);
+    for (const char* line :
+         {"first line", "second line", "appended line", "after truncation", "in the new file"})
+        EXPECT_EQ(Running::occurrences(run.out(), line), 1) << line << "\n" << run.out();
+    EXPECT_EQ(Running::occurrences(run.out(), "\n"), 1 + 5) << run.out();  // the header too
     EXPECT_EQ(run.err(), "");
 }

@@ -127,6 +127,16 @@ public:
 
     DWORD pid() const { return pid_; }
 
+    // Processor time the child has used so far, user and kernel together, in milliseconds.
+    long long cpu_ms() const {
+        FILETIME created, ended, kernel, user;
+        if (!GetProcessTimes(process_, &created, &ended, &kernel, &user)) return -1;
+        auto ms = [](const FILETIME& t) {
+            return ((long long)t.dwHighDateTime << 32 | t.dwLowDateTime) / 10000;
+        };
+        return ms(kernel) + ms(user);
+    }
+
     std::string out() {
         std::lock_guard<std::mutex> lock(mu_);
         return out_;
