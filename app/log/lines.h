@@ -23,6 +23,7 @@ struct LineArena {
     size_t current = 0;  // block being filled
     size_t used = 0;     // bytes used in it
     const char* add(const char* text, size_t len);
+    char* room(size_t len);  // len bytes to fill, in one block
     void clear();
 };
 

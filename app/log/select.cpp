@@ -9,18 +9,31 @@ namespace {
 
 constexpr size_t kArenaBlock = 256 * 1024;  // more than a piece, so every piece fits in one
 
+// A CR directly before the LF that ends a piece is part of the line end (CR LF files), not of
+// the line's text: the stored text ends in the LF alone.
+const char* add_line_text(LineArena& arena, const char* text, size_t& len) {
+    if (len < 2 || text[len - 1] != '\n' || text[len - 2] != '\r') return arena.add(text, len);
+    char* at = arena.room(--len);
+    std::memcpy(at, text, len - 1);
+    at[len - 1] = '\n';
+    return at;
+}
+
 }  // namespace
 
-const char* LineArena::add(const char* text, size_t len) {
+char* LineArena::room(size_t len) {
     if (blocks.empty() || used + len > kArenaBlock) {
         if (!blocks.empty()) ++current;
         if (current == blocks.size()) blocks.emplace_back(new char[kArenaBlock]);
         used = 0;
     }
     char* at = blocks[current].get() + used;
-    std::memcpy(at, text, len);
     used += len;
     return at;
+}
+
+const char* LineArena::add(const char* text, size_t len) {
+    return static_cast<const char*>(std::memcpy(room(len), text, len));
 }
 
 void LineArena::clear() {
@@ -72,7 +85,8 @@ void Selector::keep(const char* text, size_t len) {
         k.lines[k.newer].clear();
         k.arena[k.newer].clear();
     }
-    k.lines[k.newer].push_back({k.arena[k.newer].add(text, len), len, 7, kernel_rank});
+    const char* stored = add_line_text(k.arena[k.newer], text, len);
+    k.lines[k.newer].push_back({stored, len, 7, kernel_rank});
 }
 
 void Selector::finish() {

@@ -188,4 +188,30 @@ TEST(ConsoleFile, PathsThatCannotBeReadAndTheOptionItself) {
     EXPECT_FALSE(tripwire.started());
 }
 
+// Windows logs end their lines in CR LF: that CR is part of the line end, in text and in JSON,
+// and the pieces are counted as they are; a CR anywhere else is text.
+TEST(ConsoleFile, ACrDirectlyBeforeTheLineFeedEndsTheLine) {
+    support::TempDir dir;
+    const std::string crlf = dir.file("crlf.log"), mixed_ends = dir.file("mixed.log");
+    ASSERT_TRUE(support::write_file(crlf, "usb warn one\r\nplain\r\n\r\n"));
+    ASSERT_TRUE(support::write_file(mixed_ends, "usb warn\r\nlone\rcr\r\nlf only\nno end\r"));
+    TripwireDmesg tripwire;
+    // clang-format off
+    run_table({
+        {"CR LF lines", {"--file", crlf},
+         cli::summary(3, 3) + cli::shown("warn", "usb warn one\n") + cli::shown("debug", "plain\n") +
+             cli::shown("debug", "\n"), "", 0},
+        {"CR LF lines through the filter", {"--file", crlf, "--filter", "usb", "-n", "1"},
+         cli::summary(1, 3, "usb") + cli::shown("warn", "usb warn one\n"), "", 0},
+    }, tripwire.dir.path);
+    // clang-format on
+    support::ProcessResult r = support::run_ringscan({"--file", mixed_ends, "--json"},
+                                                     tripwire.dir.path);
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> texts;
+    for (const nlohmann::json& line : cli::json_lines(r.out)) texts.push_back(line.at("text"));
+    EXPECT_EQ(texts, (std::vector<std::string>{"usb warn", "lone\rcr", "lf only", "no end\r"}));
+    EXPECT_FALSE(tripwire.started());
+}
+
 }  // namespace
