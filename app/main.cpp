@@ -68,6 +68,7 @@ int run_logic(const std::vector<const char*>& rest) {
 int main(int argc, char** argv) {
     bk_fill_standard_descriptors();
     XInitThreads();
+    bk_console_utf8();  // before the first message, which may carry a name in UTF-8
     std::vector<const char*> args = with_native_help(argc, argv);
     int parsed = bk_options_parse(argc, args.data(), kAppName, RINGSCAN_VERSION,
                                   passed_options_help().c_str(), passed_option_words(),

@@ -115,6 +115,11 @@ bool bk_started_on_own_console();
 // there to the null device. Nothing on POSIX.
 void bk_leave_console();
 
+// While standard output or error is a console, its output code page is UTF-8, so that log text
+// in UTF-8 shows as it is; the old one comes back at exit, and before Ctrl+C, Ctrl+Break or
+// closing the console ends the program. Nothing for files and pipes, nor on POSIX.
+void bk_console_utf8();
+
 // What a console on a stream makes of colour codes.
 enum class BkConsole {
     none,    // no console, or one that needs nothing asked (every POSIX terminal)

@@ -6,6 +6,8 @@ bool bk_started_on_own_console() { return false; }
 
 void bk_leave_console() {}
 
+void bk_console_utf8() {}
+
 // A terminal shows colour codes as they are, and a file or pipe is left to the caller.
 BkConsole bk_console_colours(std::FILE*) { return BkConsole::none; }
 
