@@ -19,6 +19,14 @@
 
 namespace {
 
+// ringscanw.exe: always the window, and no console even where the system hands a window program
+// the console of its parent.
+#ifdef RINGSCAN_WINDOW_ONLY
+constexpr bool kWindowOnly = true;
+#else
+constexpr bool kWindowOnly = false;
+#endif
+
 // Output that never reached standard output is a failure, as for any command-line tool; a write
 // that a stop signal cut short is the stop, and a reader that has gone (SIGPIPE held off for a
 // follow) ends the process as the write would have.
@@ -68,6 +76,7 @@ int run_logic(const std::vector<const char*>& rest) {
 int main(int argc, char** argv) {
     bk_fill_standard_descriptors();
     XInitThreads();
+    if (kWindowOnly) bk_leave_console();
     bk_console_utf8();  // before the first message, which may carry a name in UTF-8
     std::vector<const char*> args = with_native_help(argc, argv);
     int parsed = bk_options_parse(argc, args.data(), kAppName, RINGSCAN_VERSION,
@@ -81,6 +90,7 @@ int main(int argc, char** argv) {
     bk_rest.push_back(argc > 0 ? argv[0] : "ringscan");
     for (const std::string& arg : g_opts.rest) bk_rest.push_back(arg.c_str());
 
+    if (kWindowOnly) return gui_main();
     if (bk_rest.size() == 1) {
         if (choose_window_road()) return gui_main();
         return print_and_exit(logic_run({}));

@@ -1,7 +1,7 @@
 # The window icon, made from data/ringscan.svg at build time: rsvg-convert draws it at 16, 32 and
 # 48 pixels, icotool packs the three into one .ico of 32-bit images, and cmake/icon_source.cmake
 # writes their pixels into a source of the window library as the cardinals of _NET_WM_ICON. On
-# Windows the same .ico is the executable's icon resource (backend_win32/ringscan.rc).
+# Windows the same images and a 256-pixel one are the executables' icon (cmake/win32_resources.cmake).
 find_program(RINGSCAN_RSVG_CONVERT rsvg-convert)
 find_program(RINGSCAN_ICOTOOL icotool)
 if(NOT RINGSCAN_RSVG_CONVERT OR NOT RINGSCAN_ICOTOOL)
@@ -37,9 +37,5 @@ add_custom_target(ringscan_icon DEPENDS ${icon_source} ${RINGSCAN_ICON_ICO})
 add_dependencies(ringscan_window ringscan_icon)
 
 if(WIN32)
-  enable_language(RC)
-  set(icon_rc ${PROJECT_SOURCE_DIR}/backend_win32/ringscan.rc)
-  target_sources(ringscan PRIVATE ${icon_rc})
-  set_source_files_properties(${icon_rc} PROPERTIES OBJECT_DEPENDS ${RINGSCAN_ICON_ICO})
-  target_include_directories(ringscan PRIVATE ${RINGSCAN_ICON_DIR})  # where windres finds the .ico
+  include(cmake/win32_resources.cmake)
 endif()

@@ -1,10 +1,10 @@
 # Installation and packages: the binary with its man page, desktop entry, icon, bash completion,
 # copyright file and changelog on Linux (a Debian package through CPack that lintian passes); the
-# .exe with a README for Windows users as a zip on Windows.
+# console and the window executable with a README for Windows users as a zip on Windows.
 include(GNUInstallDirs)
 
 if(WIN32)
-  install(TARGETS ringscan RUNTIME DESTINATION .)  # at the top of the zip, beside its README
+  install(TARGETS ringscan ringscanw RUNTIME DESTINATION .)  # at the top of the zip, beside its README
 else()
   install(TARGETS ringscan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

@@ -14,8 +14,9 @@ using namespace win32_app;
 namespace {
 
 constexpr UINT kOldPage = 437;
-const char kText[] = "temp\xc3\xa9rature \xc3\xa9lev\xc3\xa9"
-                     "e";  // "température élevée" in UTF-8
+const char kText[] =
+    "temp\xc3\xa9rature \xc3\xa9lev\xc3\xa9"
+    "e";  // "température élevée" in UTF-8
 const wchar_t kShown[] = L"temp\u00e9rature \u00e9lev\u00e9e";
 
 void write_log(const std::wstring& path) {

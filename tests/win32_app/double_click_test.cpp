@@ -1,6 +1,6 @@
 // Started as a double-click starts it, with a console of its own and no DISPLAY (Windows has
 // none), ringscan.exe opens its window and leaves the console; started from cmd it stays the
-// console command.
+// console command. ringscanw.exe opens the window however it is started, with no console at all.
 #include <gtest/gtest.h>
 
 #include "tests/win32_app/app_window.h"
@@ -77,4 +77,35 @@ TEST(Win32AppDoubleClick, FromCmdWithoutDisplayItStaysTheConsoleCommand) {
     GetExitCodeProcess(cmd.process, &code);
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(find_window(0), nullptr);
+}
+
+TEST(Win32AppDoubleClick, RingscanwOpensTheWindowWithNoConsoleAtAll) {
+    const struct {
+        const char* name;
+        std::wstring line;
+        bool new_console;
+    } cases[] = {
+        {"a double-click", L"cmd.exe /c start \"\" \"" + ringscanw_path() + L"\"", false},
+        {"from cmd, on its console", L"cmd.exe /c \"\"" + ringscanw_path() + L"\"\"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Owned cmd{start_line(c.line, c.new_console)};
+        ASSERT_NE(cmd.process, nullptr);
+        DWORD pid = 0;
+        HWND hwnd = wait_window(pid, 60000);
+        ASSERT_NE(hwnd, nullptr) << "no window appeared";
+        Owned app{
+            OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, pid)};
+        ASSERT_NE(app.process, nullptr);
+        FreeConsole();
+        EXPECT_FALSE(AttachConsole(pid)) << "ringscanw.exe has a console";
+        FreeConsole();
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        ASSERT_EQ(WaitForSingleObject(app.process, 60000), WAIT_OBJECT_0);
+        DWORD code = 99;
+        GetExitCodeProcess(app.process, &code);
+        EXPECT_EQ(code, 0u);
+        WaitForSingleObject(cmd.process, 60000);
+    }
 }

@@ -21,6 +21,12 @@ inline std::wstring ringscan_path() {
     return path;
 }
 
+// ringscanw.exe, the window program built beside it.
+inline std::wstring ringscanw_path() {
+    std::wstring path = ringscan_path();
+    return path.insert(path.size() - 4, L"w");
+}
+
 inline std::wstring command_line(const std::vector<std::wstring>& args) {
     std::wstring line = L"\"" + ringscan_path() + L"\"";
     for (const std::wstring& a : args) line += L" \"" + a + L"\"";
