@@ -1,5 +1,6 @@
 // Arcs, pies, chords and polygons; the outline of a partial arc comes from arc_pixels.cpp.
 #include "backend_win32/internal.h"
+#include "backend_win32/quarter_circle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,12 @@ static void draw_pixels(HDC dc, const std::vector<POINT>& pts) {
 
 static void draw_outline(const Applied& a, const DrawableImpl& d, const _XGC& gc, int x, int y,
                          unsigned w, unsigned h, int angle1, int angle2) {
+    std::vector<POINT> wide;
+    bool plain_pen = gc.line_width == 1 && gc.line_style == LineSolid && gc.function == GXcopy;
+    if (plain_pen && quarter_outline_pixels(x, y, w, h, angle1, angle2, wide)) {
+        for (const POINT& p : wide) set_pixel(a.dc, p.x, p.y, colorref(gc.foreground));
+        return;
+    }
     if (std::abs(angle2) >= kFullCircle) {
         Ellipse(a.dc, x, y, x + int(w) + 1, y + int(h) + 1);  // GDI leaves out right and bottom
         return;
@@ -108,6 +115,12 @@ int XFillArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width, unsi
     Applied a = apply_gc(*target, *g, false);
     ArcShape shape = g->arc_mode ? ArcShape::pie : ArcShape::chord;
     COLORREF c = colorref(g->foreground);
+    std::vector<POINT> quarter;
+    if (shape == ArcShape::pie && g->function == GXcopy &&
+        quarter_fill_pixels(x, y, width, height, angle1, angle2, quarter)) {
+        for (const POINT& p : quarter) set_pixel(a.dc, p.x, p.y, c);
+        return 1;
+    }
     fill_arc(a.dc, c, x, y, int(width), int(height), angle1, angle2, shape);
     return 1;
 }

@@ -1,5 +1,7 @@
-// Fonts: X font names mapped onto a monospaced and a proportional Windows face, measured into an
-// XFontStruct, kept by id with their HFONT.
+// Fonts: the misc-fixed 13 names drawn from their glyph tables, other X font names mapped onto a
+// monospaced and a proportional Windows face, measured into an XFontStruct, kept by id with their
+// HFONT.
+#include "backend_win32/glyph_text.h"
 #include "backend_win32/internal.h"
 
 #include <cctype>
@@ -79,6 +81,12 @@ extern "C" {
 
 XFontStruct* XLoadQueryFont(Display*, const char* name) {
     Lock lock(g_mu);
+    if (const GlyphFont* glyphs = glyph_font_named(name)) {
+        XFontStruct* info = glyph_font_info(*glyphs);
+        info->fid = g_next_font++;
+        g_fonts[info->fid] = FontImpl{nullptr, info, glyphs};
+        return info;
+    }
     FontRequest request = map_font_name(name);
     HFONT font = create_font(request);
     if (!font) return nullptr;
@@ -93,7 +101,7 @@ int XFreeFont(Display*, XFontStruct* font) {
     if (!font) return 0;
     auto it = g_fonts.find(font->fid);
     if (it == g_fonts.end()) return 1;
-    DeleteObject(it->second.hfont);
+    if (it->second.hfont) DeleteObject(it->second.hfont);
     delete it->second.info;
     g_fonts.erase(it);
     return 1;

@@ -75,9 +75,12 @@ struct DrawableImpl {
     SIZE min_size = {0, 0};               // the client area's minimum, from WM_NORMAL_HINTS
 };
 
+struct GlyphFont;  // glyph_table.h
+
 struct FontImpl {
     HFONT hfont;
     XFontStruct* info;
+    const GlyphFont* glyphs = nullptr;  // drawn from this table instead of hfont when set
 };
 
 extern std::recursive_mutex g_mu;

@@ -1,5 +1,6 @@
-// Measuring and drawing text with GDI's wide-character calls: UTF-8 for the 8-bit calls, UCS-2
-// for the 16-bit ones; y is the baseline, as in X.
+// Measuring and drawing text, from a glyph table or with GDI's wide-character calls: UTF-8 for
+// the 8-bit calls, UCS-2 for the 16-bit ones; y is the baseline, as in X.
+#include "backend_win32/glyph_text.h"
 #include "backend_win32/internal.h"
 
 #include <string>
@@ -11,6 +12,7 @@ namespace {
 int text_extent(XFontStruct* font, const std::wstring& text, int count) {
     auto it = g_fonts.find(font->fid);
     if (it == g_fonts.end()) return count * font->max_bounds.width;
+    if (it->second.glyphs) return glyph_text_width(*it->second.glyphs, text);
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, it->second.hfont);
     SIZE extent{};
@@ -25,6 +27,11 @@ int draw_wide(Drawable d, GC gc, int x, int y, const std::wstring& text) {
     DrawableImpl* target;
     _XGC* g;
     if (!resolve(d, gc, target, g)) return 0;
+    auto font = g_fonts.find(g->font);
+    if (font != g_fonts.end() && font->second.glyphs) {
+        draw_glyph_text(*target, *g, *font->second.glyphs, x, y, text);
+        return 1;
+    }
     Applied a = apply_gc(*target, *g, false);
     SetTextAlign(a.dc, TA_BASELINE);
     TextOutW(a.dc, x, y, text.c_str(), int(text.size()));
