@@ -9,7 +9,7 @@ static void change_gc(_XGC& gc, unsigned long mask, const XGCValues& v) {
     if (mask & GCFunction) gc.function = v.function;
     if (mask & GCForeground) gc.foreground = v.foreground;
     if (mask & GCBackground) gc.background = v.background;
-    if (mask & GCLineWidth) gc.line_width = v.line_width;
+    if (mask & GCLineWidth) gc.line_width = v.line_width, gc.wide_lines = v.line_width >= 1;
     if (mask & GCLineStyle) gc.line_style = v.line_style;
     if (mask & GCCapStyle) gc.cap_style = v.cap_style;
     if (mask & GCJoinStyle) gc.join_style = v.join_style;
@@ -83,6 +83,7 @@ int XSetLineAttributes(Display*, GC gc, unsigned int line_width, int line_style,
     Lock lock(g_mu);
     if (!gc) return 1;
     gc->line_width = int32_t(line_width);
+    gc->wide_lines = line_width >= 1;
     gc->line_style = line_style;
     gc->cap_style = cap_style;
     gc->join_style = join_style;

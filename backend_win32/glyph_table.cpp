@@ -30,8 +30,17 @@ static bool names_font(const char* pattern, const GlyphFont& font) {
     return font_name_matches(pattern, font.name) || font_name_matches(pattern, latin1.c_str());
 }
 
+// Field 7 of an XLFD name, its pixel size: a table stands only for a name that gives it as 13,
+// since X resolves a wildcard there to whichever size sorts first.
+static bool asks_13_pixels(const char* name) {
+    int dashes = 0;
+    for (const char* c = name; *c; ++c)
+        if (*c == '-' && ++dashes == 7) return std::string(c + 1, 3) == "13-";
+    return false;
+}
+
 const GlyphFont* glyph_font_named(const char* name) {
-    if (!name) return nullptr;
+    if (!name || !asks_13_pixels(name)) return nullptr;
     for (const GlyphFont* font : {&kFixed13, &kFixed13Bold})
         if (names_font(name, *font)) return font;
     return nullptr;

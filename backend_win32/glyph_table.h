@@ -23,8 +23,9 @@ struct GlyphFont {
 
 extern const GlyphFont kFixed13, kFixed13Bold;
 
-// The table an X font name (with X's "*" and "?") stands for, or null: the ISO 10646 fonts by
-// their names, and their ISO 8859-1 twins, which draw the same pixels for the codes they have.
+// The table an X font name (with X's "*" and "?", and the pixel size 13 given) stands for, or
+// null: the ISO 10646 fonts by their names, and their ISO 8859-1 twins, which draw the same pixels
+// for the codes they have.
 const GlyphFont* glyph_font_named(const char* name);
 
 // The rows of code's glyph: the default character's when the font lacks it, null when it lacks

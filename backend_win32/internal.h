@@ -41,6 +41,7 @@ struct _XGC {
     uint32_t foreground = 0;
     uint32_t background = 0xffffff;
     int32_t line_width = 1;
+    bool wide_lines = false;  // a width of 1 or more was set: X's wide-line rule (its default is 0)
     int32_t line_style = LineSolid;
     int32_t cap_style = CapButt;
     int32_t join_style = JoinMiter;

@@ -1,10 +1,12 @@
 // The backend's arcs held to libX11's figures (tests/support/arc_figures.h): near-whole arcs
-// draw nearly the whole ellipse, and partial arcs reach both of their end pixels.
+// draw nearly the whole ellipse, and partial arcs reach both of their end pixels; the quarter
+// circles of rounded corners (tests/support/quarter_figures.h) set exactly libX11's pixels.
 #include "tests/win32_core/win32_core_support.h"
 
 #include <cstdlib>
 
 #include "tests/support/arc_figures.h"
+#include "tests/support/quarter_figures.h"
 
 namespace {
 
@@ -60,6 +62,40 @@ TEST_F(ArcTest, HugeArcDrawsItsVisiblePartAtOnce) {
     EXPECT_EQ(XDrawArc(dpy, pm, gc, 0, 0, 4000000000u, 4000000000u, 0, 5760), 1);
     EXPECT_EQ(XDrawArc(dpy, pm, gc, -40, 10, 100, 2000000000u, 0, 23000), 1);
     EXPECT_GT(inked(), 0);
+}
+
+// Line width 1 and pie fills, as the window's rounded corners draw them.
+TEST(QuarterArcs, SetExactlyLibX11sPixels) {
+    Display* dpy = XOpenDisplay(nullptr);
+    const int o = quarter_figures::kOrigin, n = quarter_figures::kSize;
+    Pixmap pm = XCreatePixmap(dpy, 1, n, n, 32);
+    GC gc = XCreateGC(dpy, pm, 0, nullptr);
+    for (const quarter_figures::Case& c : quarter_figures::cases()) {
+        SCOPED_TRACE(std::to_string(c.width) + (c.fill ? " fill " : " outline ") +
+                     std::to_string(c.angle1 / 64) + " " + std::to_string(c.angle2 / 64));
+        XSetForeground(dpy, gc, 0);
+        XFillRectangle(dpy, pm, gc, 0, 0, n, n);
+        XSetForeground(dpy, gc, kInk);
+        XSetLineAttributes(dpy, gc, 1, LineSolid, CapButt, JoinMiter);
+        if (c.fill)
+            XFillArc(dpy, pm, gc, o, o, unsigned(c.width), unsigned(c.height), c.angle1, c.angle2);
+        else XDrawArc(dpy, pm, gc, o, o, unsigned(c.width), unsigned(c.height), c.angle1, c.angle2);
+        std::string wrong;
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x) {
+                bool listed = false;
+                for (const quarter_figures::Pixel& p : c.pixels)
+                    listed = listed || (o + p.x == x && o + p.y == y);
+                uint32_t v = bkw::drawable_with_pixels(pm)->pixels[y * n + x];
+                if ((v == kInk) != listed)
+                    wrong += std::to_string(x - o) + "," + std::to_string(y - o) + " ";
+            }
+        }
+        EXPECT_EQ(wrong, "");
+    }
+    XFreeGC(dpy, gc);
+    XFreePixmap(dpy, pm);
+    XCloseDisplay(dpy);
 }
 
 }  // namespace

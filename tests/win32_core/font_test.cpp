@@ -1,5 +1,6 @@
 // Font names mapped to Windows faces, and text measured and drawn. Wine may substitute the faces,
 // so the mapping is read back from the font's own LOGFONT and metrics are checked by relations.
+// misc-fixed 13 comes from glyph tables instead (glyph_font_test.cpp).
 #include "tests/win32_core/win32_core_support.h"
 
 #include <cstring>
@@ -26,7 +27,6 @@ TEST_F(FontTest, NamesMapToFaceSizeWeightAndSlant) {
     const Mapping cases[] = {
         {nullptr, L"Consolas", 13, FW_NORMAL, false},
         {"fixed", L"Consolas", 13, FW_NORMAL, false},
-        {"-misc-fixed-medium-r-normal--13-*", L"Consolas", 13, FW_NORMAL, false},
         {"-adobe-courier-bold-r-normal--18-*-*-*-*-*-*-*", L"Consolas", 18, FW_BOLD, false},
         {"-adobe-helvetica-medium-o-normal--14-*", L"Tahoma", 14, FW_NORMAL, false},
         {"-adobe-times-bold-i-normal--20-*", L"Tahoma", 20, FW_BOLD, true},

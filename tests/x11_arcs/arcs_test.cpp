@@ -2,6 +2,7 @@
 #include "tests/support/xvfb.h"
 
 #include "tests/support/arc_figures.h"
+#include "tests/support/quarter_figures.h"
 
 namespace {
 
@@ -53,6 +54,25 @@ TEST_F(X11Arcs, DrawAndFillAsTheTableSays) {
         clear();
         XFillArc(dpy, pm, gc, c.x, c.y, unsigned(c.width), unsigned(c.height), c.angle1, c.angle2);
         EXPECT_EQ(inked(image()), c.fill);
+    }
+}
+
+// Every pixel of the rounded corners' quarter circles, as the table lists them.
+TEST_F(X11Arcs, QuarterCirclesSetTheTablesPixels) {
+    for (const quarter_figures::Case& c : quarter_figures::cases()) {
+        SCOPED_TRACE(std::to_string(c.width) + (c.fill ? " fill " : " outline ") +
+                     std::to_string(c.angle1 / 64) + " " + std::to_string(c.angle2 / 64));
+        clear();
+        XSetLineAttributes(dpy, gc, 1, LineSolid, CapButt, JoinMiter);
+        const int o = quarter_figures::kOrigin;
+        if (c.fill)
+            XFillArc(dpy, pm, gc, o, o, unsigned(c.width), unsigned(c.height), c.angle1, c.angle2);
+        else XDrawArc(dpy, pm, gc, o, o, unsigned(c.width), unsigned(c.height), c.angle1, c.angle2);
+        support::RgbImage img = image();
+        for (const quarter_figures::Pixel& p : c.pixels)
+            EXPECT_NE(img.pixel(o + p.x, o + p.y), 0u) << p.x << "," << p.y;
+        EXPECT_EQ(inked(img), int(c.pixels.size()));
+        XSetLineAttributes(dpy, gc, 0, LineSolid, CapButt, JoinMiter);
     }
 }
 
