@@ -219,6 +219,13 @@ inline std::string escaped(const std::string& text) {
     return out;
 }
 
+// A CR directly before the piece's closing LF belongs to the line end, not to the text shown.
+inline std::string without_cr_before_lf(std::string text) {
+    size_t n = text.size();
+    if (n >= 2 && text[n - 2] == '\r' && text[n - 1] == '\n') text.erase(n - 2, 1);
+    return text;
+}
+
 // The console command's coloured output for the pieces of a log.
 inline std::string output(const Request& q, const std::vector<Piece>& pieces) {
     std::vector<Piece> kept = kept_of(q, pieces);
@@ -228,7 +235,7 @@ inline std::string output(const Request& q, const std::vector<Piece>& pieces) {
                           pieces.size());
     out += q.has_filter ? " (filter: " + q.filter + ")\n" : "\n";
     for (size_t i = from; i < kept.size(); ++i) {
-        const std::string& text = kept[i].text;
+        const std::string text = without_cr_before_lf(kept[i].text);
         int rank = deciding_rank(q.from, kept[i]);
         out += std::string(level_colours[rank]) + "[" + levels[rank] + "] " + escaped(text) +
                "\x1b[0m";

@@ -61,11 +61,12 @@ TEST(GlyphTable, PatternsMatchAsX) {
         const char* name;
         bool matches;
     } cases[] = {
-        {"a*c", "abbbc", true}, {"a*c", "ac", true},   {"a?c", "abc", true}, {"a?c", "ac", false},
-        {"*", "", true},        {"A*", "abc", true},   {"a*d", "abc", false}, {"abc", "abcd", false},
+        {"a*c", "abbbc", true}, {"a*c", "ac", true}, {"a?c", "abc", true},  {"a?c", "ac", false},
+        {"*", "", true},        {"A*", "abc", true}, {"a*d", "abc", false}, {"abc", "abcd", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(bkw::font_name_matches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+        EXPECT_EQ(bkw::font_name_matches(c.pattern, c.name), c.matches)
+            << c.pattern << " " << c.name;
 }
 
 constexpr int kW = 40, kH = 20;
@@ -108,7 +109,9 @@ TEST_F(GlyphTextTest, CellsOfSevenPixelsAndThirteenRows) {
 TEST_F(GlyphTextTest, DrawsTheTablesPixelsAndNothingElse) {
     XDrawString(dpy, pm, gc, 3, 14, "A\xc3\xa9", 3);
     EXPECT_EQ(mismatches(pm, kW, kH, kInk,
-                         [](int x, int y) { return ink('A', 3, 14, x, y) || ink(0xe9, 10, 14, x, y); }),
+                         [](int x, int y) {
+                             return ink('A', 3, 14, x, y) || ink(0xe9, 10, 14, x, y);
+                         }),
               "");
     EXPECT_EQ(count(pm, kW, kH, kInk) + count(pm, kW, kH, kBack), kW * kH);
 }
@@ -117,7 +120,8 @@ TEST_F(GlyphTextTest, StaysWithinTheClipRectanglesAndTheDrawable) {
     XRectangle left{0, 0, 6, kH};
     XSetClipRectangles(dpy, gc, 0, 0, &left, 1, Unsorted);
     XDrawString(dpy, pm, gc, 3, 14, "AA", 2);
-    EXPECT_EQ(mismatches(pm, kW, kH, kInk, [](int x, int y) { return x < 6 && ink('A', 3, 14, x, y); }),
+    EXPECT_EQ(mismatches(pm, kW, kH, kInk,
+                         [](int x, int y) { return x < 6 && ink('A', 3, 14, x, y); }),
               "");
     XSetClipMask(dpy, gc, None);
     XDrawString(dpy, pm, gc, -3, 5, "MMMMMMMMMMMM", 12);  // past every edge: no crash

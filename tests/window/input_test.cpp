@@ -205,7 +205,7 @@ TEST_F(GuiWindow, DragSelectsUntilTheRelease) {
 TEST_F(GuiWindow, LogLinesAreSanitizedAndTheSummaryCut) {
     const std::string tail(140, 'z');
     set_log(
-        "[    1.000000] carriage return here\r\n"
+        "[    1.000000] carriage return here\r and a CR LF end\r\n"
         "[    2.000000] caf\xc3\xa9 and \xe2\x82\xac sign\n"
         "[    3.000000] long " +
         tail + "\n");
@@ -216,7 +216,8 @@ TEST_F(GuiWindow, LogLinesAreSanitizedAndTheSummaryCut) {
     support::ProcessResult want = console({"-n", "20"}, dmesg_dir());
     std::vector<std::string> rows = split_lines(sanitize_display(want.out));
     ASSERT_GE(rows.size(), 4u);
-    ASSERT_NE(rows[1].find("here\\x0d"), std::string::npos);  // as the console writes it
+    ASSERT_NE(rows[1].find("here\\x0d and"), std::string::npos);  // as the console writes it
+    ASSERT_EQ(rows[1].find("end\\x0d"), std::string::npos);       // the CR of CR LF ends the line
     ASSERT_NE(rows[2].find("caf\xc3\xa9 and \xe2\x82\xac sign"), std::string::npos);
     for (int i = 1; i <= 2; ++i) {
         std::string why;
