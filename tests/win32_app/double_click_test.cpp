@@ -45,27 +45,33 @@ struct Owned {
     }
 };
 
-}  // namespace
-
-TEST(Win32AppDoubleClick, AConsoleOfItsOwnOpensTheWindowAndIsLeft) {
-    // `start` gives the program a new console of its own, as Explorer does.
-    Owned cmd{start_line(L"cmd.exe /c start \"\" \"" + ringscan_path() + L"\"", false)};
-    ASSERT_NE(cmd.process, nullptr);
+// A window of ringscan appears, its process has no console, and closing the window ends it with
+// status 0.
+void expect_window_without_console() {
     DWORD pid = 0;
     HWND hwnd = wait_window(pid, 60000);
     ASSERT_NE(hwnd, nullptr) << "no window appeared";
     Owned app{OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, pid)};
     ASSERT_NE(app.process, nullptr);
-    // Attaching to its console fails only when it has none: it has left the one it was given,
-    // before writing anything there (it echoes the example data once the window is up).
     FreeConsole();
-    EXPECT_FALSE(AttachConsole(pid)) << "ringscan.exe still has its console";
+    EXPECT_FALSE(AttachConsole(pid)) << "the window's process has a console";
     FreeConsole();
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
     ASSERT_EQ(WaitForSingleObject(app.process, 60000), WAIT_OBJECT_0);
     DWORD code = 99;
     GetExitCodeProcess(app.process, &code);
     EXPECT_EQ(code, 0u);
+}
+
+}  // namespace
+
+TEST(Win32AppDoubleClick, AConsoleOfItsOwnOpensTheWindowAndIsLeft) {
+    // `start` gives the program a new console of its own, as Explorer does. Attaching to its
+    // console fails only when it has none: it has left the one it was given, before writing
+    // anything there (it echoes the example data once the window is up).
+    Owned cmd{start_line(L"cmd.exe /c start \"\" \"" + ringscan_path() + L"\"", false)};
+    ASSERT_NE(cmd.process, nullptr);
+    expect_window_without_console();
 }
 
 // cmd shares its console with the program it runs: the console command, which ends by itself.
@@ -92,20 +98,7 @@ TEST(Win32AppDoubleClick, RingscanwOpensTheWindowWithNoConsoleAtAll) {
         SCOPED_TRACE(c.name);
         Owned cmd{start_line(c.line, c.new_console)};
         ASSERT_NE(cmd.process, nullptr);
-        DWORD pid = 0;
-        HWND hwnd = wait_window(pid, 60000);
-        ASSERT_NE(hwnd, nullptr) << "no window appeared";
-        Owned app{
-            OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, pid)};
-        ASSERT_NE(app.process, nullptr);
-        FreeConsole();
-        EXPECT_FALSE(AttachConsole(pid)) << "ringscanw.exe has a console";
-        FreeConsole();
-        PostMessageW(hwnd, WM_CLOSE, 0, 0);
-        ASSERT_EQ(WaitForSingleObject(app.process, 60000), WAIT_OBJECT_0);
-        DWORD code = 99;
-        GetExitCodeProcess(app.process, &code);
-        EXPECT_EQ(code, 0u);
+        expect_window_without_console();
         WaitForSingleObject(cmd.process, 60000);
     }
 }
