@@ -130,3 +130,26 @@ TEST(Win32AppLogSource, TheSystemEventLogComesLastOneLineAnEvent) {
         EXPECT_EQ(f.err, "");
     }
 }
+
+// Windows writes CR LF line ends, a file's and cmd's alike: each line shows with the one CR LF of
+// the runtime's text mode, never CR CR LF, and its JSON text without the CR.
+TEST(Win32AppLogSource, CrLfLinesEndOnce) {
+    TempDir dir(L"crlf");
+    const std::wstring log = dir.file(L"crlf.txt");
+    std::ofstream(narrow(log), std::ios::binary) << "usb warn one\r\nplain\r\n";
+    Finished text = run({L"--file", log, L"--color", L"never"});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out,
+              "kernel log: 2 line(s) shown of 2 total\r\n[warn] usb warn one\r\n[debug] plain\r\n");
+    Finished json = run({L"--file", log, L"--json"});
+    EXPECT_EQ(json.out,
+              "{\"level\":\"warn\",\"rank\":4,\"text\":\"usb warn one\"}\r\n"
+              "{\"level\":\"debug\",\"rank\":7,\"text\":\"plain\"}\r\n");
+    TempDir bin(L"crlf bin");
+    write_batch(bin.file(L"dmesg.bat"), "echo [    1.000000] from cmd\r\n");
+    Finished dmesg = run(
+        Launch{{L"--color", L"never"}, {}, {{L"PATH", path_with(bin.path())}}, {}});
+    EXPECT_NE(dmesg.out.find("[debug] [    1.000000] from cmd\r\n"), std::string::npos)
+        << dmesg.out;
+    EXPECT_EQ(dmesg.out.find("\r\r"), std::string::npos) << dmesg.out;
+}
