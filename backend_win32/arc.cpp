@@ -51,9 +51,8 @@ static void draw_pixels(HDC dc, const std::vector<POINT>& pts) {
 static void draw_outline(const Applied& a, const DrawableImpl& d, const _XGC& gc, int x, int y,
                          unsigned w, unsigned h, int angle1, int angle2) {
     std::vector<POINT> wide;
-    bool plain_pen = gc.wide_lines && gc.line_width == 1 && gc.line_style == LineSolid &&
-                     gc.function == GXcopy;
-    if (plain_pen && quarter_outline_pixels(x, y, w, h, angle1, angle2, wide)) {
+    bool plain_pen = gc.wide_lines && gc.line_style == LineSolid && gc.function == GXcopy;
+    if (plain_pen && quarter_outline_pixels(x, y, w, h, gc.line_width, angle1, angle2, wide)) {
         for (const POINT& p : wide) set_pixel(a.dc, p.x, p.y, colorref(gc.foreground));
         return;
     }

@@ -1,4 +1,4 @@
-// Quarter circles by X's rules: the one-pixel-wide outline and the filled pie slice.
+// Quarter circles by X's rules: the wide-line outline and the filled pie slice.
 #include "backend_win32/quarter_circle.h"
 
 #include <cstdlib>
@@ -29,19 +29,24 @@ bool in_quarter(int quarter, int dx, int dy) {
 
 }  // namespace
 
-bool quarter_outline_pixels(int x, int y, unsigned width, unsigned height, int angle1, int angle2,
-                            std::vector<POINT>& pixels) {
+bool quarter_outline_pixels(int x, int y, unsigned width, unsigned height, int line_width,
+                            int angle1, int angle2, std::vector<POINT>& pixels) {
     const int quarter = quarter_of(width, height, angle1, angle2);
-    if (quarter < 0) return false;
-    const long long r = width / 2;
+    if (quarter < 0 || line_width < 1 || unsigned(line_width) >= width) return false;
+    const long long r = width / 2, w = line_width;
     const int cx = x + int(r), cy = y + int(r);
-    // Centres at a distance d with r - 1/2 <= d <= r + 1/2; whole squares never meet the bounds.
-    const long long inner = r * r - r, outer = r * r + r;
-    for (int py = y; py <= y + int(height); ++py) {
-        for (int px = x; px <= x + int(width); ++px) {
-            const long long dx = px - cx, dy = py - cy, d2 = dx * dx + dy * dy;
-            if (d2 > inner && d2 <= outer && in_quarter(quarter, int(dx), int(dy)))
-                pixels.push_back(POINT{px, py});
+    // In doubled units: centres at 2d from the centre with 2r - w <= 2d <= 2r + w.
+    const long long inner = (2 * r - w) * (2 * r - w), outer = (2 * r + w) * (2 * r + w);
+    const int reach = line_width / 2 + 1;
+    for (int py = y - reach; py <= y + int(height) + reach; ++py) {
+        for (int px = x - reach; px <= x + int(width) + reach; ++px) {
+            const long long dx = px - cx, dy = py - cy, d4 = 4 * (dx * dx + dy * dy);
+            if (!in_quarter(quarter, int(dx), int(dy)) || d4 < inner || d4 > outer) continue;
+            // A centre on the outer circle counts where the ring lies to its right (or below it
+            // where the edge runs level); on the inner circle likewise, the ring lying outwards.
+            if (d4 == outer && !(dx != 0 ? dx < 0 : dy < 0)) continue;
+            if (d4 == inner && !(dx != 0 ? dx > 0 : dy > 0)) continue;
+            pixels.push_back(POINT{px, py});
         }
     }
     return true;

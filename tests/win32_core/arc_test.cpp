@@ -71,13 +71,13 @@ TEST(QuarterArcs, SetExactlyLibX11sPixels) {
     Pixmap pm = XCreatePixmap(dpy, 1, n, n, 32);
     GC gc = XCreateGC(dpy, pm, 0, nullptr);
     for (const quarter_figures::Case& c : quarter_figures::cases()) {
-        SCOPED_TRACE(std::to_string(c.width) + (c.fill ? " fill " : " outline ") +
+        SCOPED_TRACE(std::to_string(c.width) + " width " + std::to_string(c.line_width) + " " +
                      std::to_string(c.angle1 / 64) + " " + std::to_string(c.angle2 / 64));
         XSetForeground(dpy, gc, 0);
         XFillRectangle(dpy, pm, gc, 0, 0, n, n);
         XSetForeground(dpy, gc, kInk);
-        XSetLineAttributes(dpy, gc, 1, LineSolid, CapButt, JoinMiter);
-        if (c.fill)
+        XSetLineAttributes(dpy, gc, unsigned(c.line_width), LineSolid, CapButt, JoinMiter);
+        if (c.line_width == quarter_figures::kFill)
             XFillArc(dpy, pm, gc, o, o, unsigned(c.width), unsigned(c.height), c.angle1, c.angle2);
         else XDrawArc(dpy, pm, gc, o, o, unsigned(c.width), unsigned(c.height), c.angle1, c.angle2);
         std::string wrong;

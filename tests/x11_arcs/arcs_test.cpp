@@ -60,12 +60,12 @@ TEST_F(X11Arcs, DrawAndFillAsTheTableSays) {
 // Every pixel of the rounded corners' quarter circles, as the table lists them.
 TEST_F(X11Arcs, QuarterCirclesSetTheTablesPixels) {
     for (const quarter_figures::Case& c : quarter_figures::cases()) {
-        SCOPED_TRACE(std::to_string(c.width) + (c.fill ? " fill " : " outline ") +
+        SCOPED_TRACE(std::to_string(c.width) + " width " + std::to_string(c.line_width) + " " +
                      std::to_string(c.angle1 / 64) + " " + std::to_string(c.angle2 / 64));
         clear();
-        XSetLineAttributes(dpy, gc, 1, LineSolid, CapButt, JoinMiter);
+        XSetLineAttributes(dpy, gc, unsigned(c.line_width), LineSolid, CapButt, JoinMiter);
         const int o = quarter_figures::kOrigin;
-        if (c.fill)
+        if (c.line_width == quarter_figures::kFill)
             XFillArc(dpy, pm, gc, o, o, unsigned(c.width), unsigned(c.height), c.angle1, c.angle2);
         else XDrawArc(dpy, pm, gc, o, o, unsigned(c.width), unsigned(c.height), c.angle1, c.angle2);
         support::RgbImage img = image();
