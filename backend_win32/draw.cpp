@@ -3,6 +3,8 @@
 // width x height.
 #include "backend_win32/internal.h"
 
+#include <algorithm>
+
 #include <vector>
 
 namespace bkw {
@@ -28,6 +30,20 @@ void set_pixel(HDC dc, int x, int y, COLORREF colour) {
 }  // namespace bkw
 
 using namespace bkw;
+
+// X's wide line (a width was set) along an axis with butt caps: the pixels whose centres it
+// covers, from its start up to its end and `line_width` across from half the width before it, a
+// centre on an edge counting where the line lies right of or below it. False for other lines.
+static bool wide_axis_line(const _XGC& g, int x1, int y1, int x2, int y2, RECT& covered) {
+    if (!g.wide_lines || g.line_width < 1 || g.line_style != LineSolid || g.cap_style != CapButt ||
+        g.function != GXcopy || (x1 != x2 && y1 != y2))
+        return false;
+    const int before = g.line_width / 2, across = g.line_width;
+    if (x1 == x2)
+        covered = RECT{x1 - before, std::min(y1, y2), x1 - before + across, std::max(y1, y2)};
+    else covered = RECT{std::min(x1, x2), y1 - before, std::max(x1, x2), y1 - before + across};
+    return true;
+}
 
 extern "C" {
 
@@ -58,6 +74,11 @@ int XDrawLine(Display*, Drawable d, GC gc, int x1, int y1, int x2, int y2) {
     _XGC* g;
     if (!resolve(d, gc, target, g)) return 0;
     Applied a = apply_gc(*target, *g, false);
+    RECT covered;
+    if (wide_axis_line(*g, x1, y1, x2, y2, covered)) {
+        FillRect(a.dc, &covered, a.brush);
+        return 1;
+    }
     MoveToEx(a.dc, x1, y1, nullptr);
     LineTo(a.dc, x2, y2);
     set_pixel(a.dc, x2, y2, colorref(g->foreground));  // GDI leaves out the end point

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "tests/support/arc_figures.h"
+#include "tests/support/line_figures.h"
 #include "tests/support/quarter_figures.h"
 
 namespace {
@@ -92,6 +93,34 @@ TEST(QuarterArcs, SetExactlyLibX11sPixels) {
             }
         }
         EXPECT_EQ(wrong, "");
+    }
+    XFreeGC(dpy, gc);
+    XFreePixmap(dpy, pm);
+    XCloseDisplay(dpy);
+}
+
+// Wide lines along an axis, as the text cursor and the borders draw them.
+TEST(WideAxisLines, SetExactlyLibX11sRectangle) {
+    Display* dpy = XOpenDisplay(nullptr);
+    const int n = line_figures::kSize;
+    Pixmap pm = XCreatePixmap(dpy, 1, n, n, 32);
+    GC gc = XCreateGC(dpy, pm, 0, nullptr);
+    for (const line_figures::Case& c : line_figures::cases()) {
+        SCOPED_TRACE(std::to_string(c.line_width) + " wide from " + std::to_string(c.x1) + "," +
+                     std::to_string(c.y1) + " to " + std::to_string(c.x2) + "," +
+                     std::to_string(c.y2));
+        XSetForeground(dpy, gc, 0);
+        XFillRectangle(dpy, pm, gc, 0, 0, n, n);
+        XSetForeground(dpy, gc, kInk);
+        XSetLineAttributes(dpy, gc, unsigned(c.line_width), LineSolid, CapButt, JoinMiter);
+        XDrawLine(dpy, pm, gc, c.x1, c.y1, c.x2, c.y2);
+        int wrong = 0;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                bool in = x >= c.set.left && x < c.set.right && y >= c.set.top && y < c.set.bottom;
+                wrong += (bkw::drawable_with_pixels(pm)->pixels[y * n + x] == kInk) != in;
+            }
+        EXPECT_EQ(wrong, 0);
     }
     XFreeGC(dpy, gc);
     XFreePixmap(dpy, pm);

@@ -2,6 +2,7 @@
 #include "tests/support/xvfb.h"
 
 #include "tests/support/arc_figures.h"
+#include "tests/support/line_figures.h"
 #include "tests/support/quarter_figures.h"
 
 namespace {
@@ -72,6 +73,27 @@ TEST_F(X11Arcs, QuarterCirclesSetTheTablesPixels) {
         for (const quarter_figures::Pixel& p : c.pixels)
             EXPECT_NE(img.pixel(o + p.x, o + p.y), 0u) << p.x << "," << p.y;
         EXPECT_EQ(inked(img), int(c.pixels.size()));
+        XSetLineAttributes(dpy, gc, 0, LineSolid, CapButt, JoinMiter);
+    }
+}
+
+// Wide lines along an axis fill just the table's rectangle.
+TEST_F(X11Arcs, WideAxisLinesSetTheTablesRectangle) {
+    for (const line_figures::Case& c : line_figures::cases()) {
+        SCOPED_TRACE(std::to_string(c.line_width) + " wide from " + std::to_string(c.x1) + "," +
+                     std::to_string(c.y1) + " to " + std::to_string(c.x2) + "," +
+                     std::to_string(c.y2));
+        clear();
+        XSetLineAttributes(dpy, gc, unsigned(c.line_width), LineSolid, CapButt, JoinMiter);
+        XDrawLine(dpy, pm, gc, c.x1, c.y1, c.x2, c.y2);
+        support::RgbImage img = image();
+        int wrong = 0;
+        for (int y = 0; y < line_figures::kSize; ++y)
+            for (int x = 0; x < line_figures::kSize; ++x) {
+                bool in = x >= c.set.left && x < c.set.right && y >= c.set.top && y < c.set.bottom;
+                wrong += (img.pixel(x, y) != 0) != in;
+            }
+        EXPECT_EQ(wrong, 0);
         XSetLineAttributes(dpy, gc, 0, LineSolid, CapButt, JoinMiter);
     }
 }
