@@ -14,9 +14,6 @@ bool bk_make_dir(const std::string& path);
 // first; "." and an empty prefix are skipped, failures (an existing directory) are ignored.
 void bk_make_parent_dirs(const std::string& path);
 
-// True when the open stream refers to a regular file (not a device or a pipe).
-bool bk_is_regular_file(std::FILE* fp);
-
 // True when the open stream is a terminal (a console on Windows).
 bool bk_is_terminal(std::FILE* fp);
 

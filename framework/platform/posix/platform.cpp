@@ -18,11 +18,6 @@
 
 bool bk_make_dir(const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }
 
-bool bk_is_regular_file(std::FILE* fp) {
-    struct stat st;
-    return fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool bk_is_terminal(std::FILE* fp) { return isatty(fileno(fp)) != 0; }
 
 bool bk_utc_time(std::time_t t, std::tm& out) { return gmtime_r(&t, &out) != nullptr; }

@@ -26,11 +26,6 @@ extern "C" __declspec(dllimport) int __stdcall GetComputerNameA(char* buffer, un
 
 bool bk_make_dir(const std::string& path) { return _mkdir(path.c_str()) == 0; }
 
-bool bk_is_regular_file(std::FILE* fp) {
-    struct _stat st;
-    return _fstat(_fileno(fp), &st) == 0 && (st.st_mode & _S_IFREG) != 0;
-}
-
 bool bk_is_terminal(std::FILE* fp) { return _isatty(_fileno(fp)) != 0; }
 
 bool bk_utc_time(std::time_t t, std::tm& out) { return gmtime_s(&out, &t) == 0; }
