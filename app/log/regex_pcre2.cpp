@@ -43,8 +43,8 @@ int run(const Regex& re, const char* text, size_t len, size_t from, uint32_t opt
 
 pcre2_code* compile(const std::string& pattern, uint32_t options, int& error, size_t& offset) {
     PCRE2_SIZE at = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()),
-                                     pattern.size(), options, &error, &at, nullptr);
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                     options, &error, &at, nullptr);
     offset = at;
     return code;
 }
@@ -90,4 +90,3 @@ void regex_spans(const Regex& re, const char* text, size_t len, std::vector<Matc
         from = v[1];
     }
 }
-
