@@ -62,8 +62,11 @@ Case kept(const char* name, Args args, std::initializer_list<size_t> rows) {
 }
 
 Case bad(const char* option, const char* pattern, const std::string& why) {
-    return {pattern, {option, pattern}, "",
-            "ringscan: bad regular expression '" + std::string(pattern) + "': " + why + "\n", 2};
+    return {pattern,
+            {option, pattern},
+            "",
+            "ringscan: bad regular expression '" + std::string(pattern) + "': " + why + "\n",
+            2};
 }
 
 struct MatchLog : ::testing::Test {
@@ -100,8 +103,9 @@ TEST_F(MatchLog, TheLinesThatPass) {
 }
 
 TEST_F(MatchLog, WithFilterTheSummaryNamesTheWord) {
-    support::ProcessResult r = support::run_ringscan(
-        {"--color", "never", "--filter", "usb", "--exclude", "USB|\\x1b"}, path());
+    support::ProcessResult r = support::run_ringscan({"--color", "never", "--filter", "usb",
+                                                      "--exclude", "USB|\\x1b"},
+                                                     path());
     EXPECT_EQ(r.out, summary(2, kTotal, "usb") + plain({0, 6}));
 }
 
