@@ -60,15 +60,16 @@ else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-  # dpkg-shlibdeps names the libX11 and libsystemd runtimes among the binary's libraries; without
-  # the tool the package still depends on them, and with it nothing is listed twice.
+  # dpkg-shlibdeps names the libX11, libpcre2-8 and libsystemd runtimes among the binary's
+  # libraries; without the tool the package still depends on them, and with it nothing is listed
+  # twice.
   find_program(RINGSCAN_DPKG_SHLIBDEPS dpkg-shlibdeps)
   if(RINGSCAN_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   else()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libpcre2-8-0")
     if(RINGSCAN_SYSTEMD_FOUND)
-      set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libsystemd0")
+      set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libpcre2-8-0, libsystemd0")
     endif()
   endif()
 endif()

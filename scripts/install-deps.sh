@@ -6,7 +6,7 @@ set -euo pipefail
 
 # librsvg2-bin (rsvg-convert) and icoutils (icotool) make the window icon from data/ringscan.svg.
 want_build=(cmake make g++ pkg-config libx11-dev nlohmann-json3-dev librsvg2-bin icoutils
-            libsystemd-dev)
+            libsystemd-dev libpcre2-dev)
 want_test=(libgtest-dev libgmock-dev libpng-dev zlib1g-dev xvfb xfonts-base xdotool x11-utils x11-apps
            g++-mingw-w64-x86-64 wine wine64 clang libclang-rt-14-dev llvm clang-tidy cppcheck
            groff desktop-file-utils dpkg-dev file python3 zip unzip xclip openbox wmctrl lintian

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 #include "app/console/options.h"
 #include "app/log/follow/follow.h"
 #include "app/log/kernel_log.h"
+#include "app/log/match.h"
 #include "app/log/output/boot_table.h"
 #include "app/log/output/mode.h"
 #include "app/log/output/shown_line.h"
@@ -123,12 +126,26 @@ void take_flag(const std::string& option, AppOptions& app) {
     else if (option == "--list-boots") app.list_boots = true;
 }
 
+// --grep's or --exclude's pattern, compiled into `into`; false, with the error in `r`, for one
+// that does not compile.
+bool take_pattern(const std::string& pattern, Regexes& into, Result& r) {
+    std::string error;
+    std::shared_ptr<const Regex> re = regex_compile(pattern, error);
+    if (!re) return fail(r, error);
+    into.push_back(std::move(re));
+    return true;
+}
+
 // An option of the table that takes a value, with its value; false, with the error in `r`, for
 // a bad value.
 bool take_value(const std::string& option, const std::string& value, AppOptions& app, Result& r) {
     LogQuery& q = app.query;
     if (option == "--filter") {
         q.filter = value;
+    } else if (option == "--grep") {
+        return take_pattern(value, q.match.grep, r);
+    } else if (option == "--exclude") {
+        return take_pattern(value, q.match.exclude, r);
     } else if (option == "--level") {
         q.min_level = level_rank(value);
         if (q.min_level < 0) return fail(r, "ringscan: unknown level " + value);
@@ -157,6 +174,7 @@ OutputMode output_mode_of(const AppOptions& app) {
     mode.json = app.json;
     mode.kernel_level = app.query.prio != Prio::keywords;
     mode.colour = !app.json && colour_wanted(app.colour_given ? &app.colour : nullptr);
+    if (mode.json || mode.colour) mode.marks = app.query.match.grep;
     return mode;
 }
 

@@ -7,15 +7,17 @@
 #include <string>
 
 #include "app/log/kernel_prio.h"
+#include "app/log/match.h"
 #include "app/log/output/mode.h"
 
 struct LogQuery {
     // Which lines: the last `tail` of rank `min_level` or worse that contain `filter` (case
-    // ignored), each line's level coming from where `prio` says.
+    // ignored) and pass `match`, each line's level coming from where `prio` says.
     size_t tail = 20;
     int min_level = 7;
     std::optional<std::string> filter;  // none or empty: no word filter
     Prio prio = Prio::keywords;
+    LineMatch match;  // --grep's and --exclude's patterns
     // From where: --file's PATH ("-" for standard input), or none for the kernel log, whose
     // sources are tried in turn (sources/sources.h).
     std::optional<std::string> file;

@@ -1,4 +1,4 @@
-// Which pieces of the kernel log are kept: the level filter, the word filter and the tail limit,
+// Which pieces of the kernel log are kept: the level, word and pattern filters and the tail limit,
 // applied to each piece as it is read so that only the lines the tail can show are stored.
 #pragma once
 
@@ -56,7 +56,7 @@ struct Selector {
     void take_piece(const char* p, size_t n);
 
     // A counted piece that passed the word filter (or has no word to pass): keeps it when its
-    // level, as `query.prio` decides it, is high enough.
+    // level, as `query.prio` decides it, is high enough and it passes the query's patterns.
     void keep_if_severe(const char* text, size_t len);
 
     // After the last piece: the last min(tail, kept) kept pieces into log.shown, oldest first,

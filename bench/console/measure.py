@@ -2,8 +2,10 @@
 """Times A (ringscan), B (grep pipeline) and C (cat | tail) in turns, with A's selection also
 written without colour (N), as JSON Lines (J) and with --prio both over the same lines given
 dmesg --decode's prefixes (P); and W, ringscan writing every line as text, where each line's
-control bytes are looked for, beside E, cat | tail -n of every line; prints medians, the ratios
-A/B, A/C, N/A, J/A, P/A and W/E and ringscan's peak RSS over the log size.
+control bytes are looked for, beside E, cat | tail -n of every line; G, ringscan's regular
+expressions with --level, beside H, the same selection by grep -E; R, --grep of a word, beside F,
+--filter of it; prints medians, the ratios A/B, A/C, N/A, J/A, P/A, W/E, G/H and R/F and
+ringscan's peak RSS over the log size.
 The prefixes make P's input larger: D (cat | tail of the decoded log) beside C shows what those
 bytes alone cost through the pipe, and P/D what ringscan adds on top of them.
 Usage: measure.py BINARY LOG DMESG_DIR PEAK_RSS_LAUNCHER"""
@@ -37,6 +39,12 @@ def peak_rss(launcher, cmd, env):
     return int(p.stderr.decode().split()[-1])
 
 
+def unmarked(output):
+    """The shown lines of a text output without the summary, colour and mark codes and levels."""
+    text = re.sub(rb"\x1b\[[0-9;]*m", b"", output.split(b"\n", 1)[1])
+    return re.sub(rb"(?m)^\[[a-z]+\] ", b"", text)
+
+
 def main():
     binary, log, dmesg_dir, launcher = sys.argv[1:5]
     env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
@@ -55,6 +63,12 @@ def main():
         "D": ("cat %s | tail -n 20" % quoted_decoded, env, True),
         "W": ([binary, "-n", "-1", "--color", "never"], env_a, False),
         "E": ("cat %s | tail -n 1000000" % quoted, env, True),
+        "G": ([binary, "--file", log, "-n", "20", "--grep", "usb|xhci", "--level", "warn"], env,
+              False),
+        "H": ("grep -E -i 'usb|xhci' %s | grep -E -i '%s' | tail -n 20" % (quoted, PATTERN), env,
+              True),
+        "R": ([binary, "--file", log, "-n", "20", "--grep", "usb"], env, False),
+        "F": ([binary, "--file", log, "-n", "20", "--filter", "usb"], env, False),
     }
     times = {k: [] for k in commands}
     outputs = {}
@@ -83,13 +97,22 @@ def main():
     print("  D cat | tail -n 20 of the decoded log        %8.1f ms" % med["D"])
     print("  W ringscan -n -1 --color never               %8.1f ms" % med["W"])
     print("  E cat | tail -n 1000000                      %8.1f ms" % med["E"])
+    print("  G ringscan --file -n 20 --grep 'usb|xhci' --level warn  %8.1f ms" % med["G"])
+    print("  H grep -E -i 'usb|xhci' | grep -E -i ... | tail  %8.1f ms" % med["H"])
+    print("  R ringscan --file -n 20 --grep usb           %8.1f ms" % med["R"])
+    print("  F ringscan --file -n 20 --filter usb         %8.1f ms" % med["F"])
     print("  A and B select the same lines: %s" % ("yes" if same else "NO"))
+    print("  G and H select the same lines: %s" % ("yes" if unmarked(outputs["G"]) == outputs["H"]
+                                                   else "NO"))
+    print("  R and F select the same lines: %s" % ("yes" if unmarked(outputs["R"]) ==
+                                                   unmarked(outputs["F"]) else "NO"))
     print("  N and J show A's lines: %s" % ("yes" if same_n and same_j else "NO"))
     every = re.sub(rb"(?m)^\[[a-z]+\] ", b"", outputs["W"].split(b"\n", 1)[1])
     print("  W shows E's lines: %s" % ("yes" if every == outputs["E"] else "NO"))
     ratios = [("A/B", med["A"] / med["B"], 1.0), ("A/C", med["A"] / med["C"], 2.0),
               ("N/A", med["N"] / med["A"], 1.2), ("J/A", med["J"] / med["A"], 1.2),
               ("P/A", med["P"] / med["A"], 1.1), ("W/E", med["W"] / med["E"], 2.5),
+              ("G/H", med["G"] / med["H"], 0.5), ("R/F", med["R"] / med["F"], 1.3),
               ("peak RSS / log size", max(rss) / size, 1.5)]
     for name, value, target in ratios:
         verdict = "ok" if value <= target else "OVER TARGET"

@@ -102,6 +102,8 @@ TEST_F(ConsoleJournal, LinesOfABootAsDmesgsLines) {
         {"--journal too", {"--journal", "--journal-dir", d(), "-n", "1", "--filter", "USB"},
          summary(1, 9, "USB") + shown("err", kDayC + "9,000000+00:00 no priority: usb error\n"),
          "", 0},
+        {"--grep on the journal's lines", {"--journal-dir", d(), "--grep", "usb\\s+err"},
+         summary(1, 9) + shown("err", kDayC + "9,000000+00:00 no priority: usb error\n"), "", 0},
         {"the oldest boot by its kernel level", {"--journal-dir", d(), "--boot", "1", "--prio",
          "kernel", "--level", "crit", "-n", "1"},
          summary(1, 8) +

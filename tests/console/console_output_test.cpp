@@ -292,13 +292,13 @@ TEST(JsonLine, SameBytesAsTheLibraryWritesForTheObject) {
             {"level", kLevelNames[line.rank]}, {"rank", int(line.rank)}, {"text", t}};
         // clang-format on
         std::string out;
-        append_json_line(line, false, out);
+        append_json_line(line, false, {}, out);
         EXPECT_EQ(out, o.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
         for (int8_t kernel : {int8_t(-1), int8_t(0), int8_t(4)}) {
             line.kernel_rank = kernel;
             o["kernel_level"] = kernel < 0 ? Json(nullptr) : Json(kLevelNames[kernel]);
             out.clear();
-            append_json_line(line, true, out);
+            append_json_line(line, true, {}, out);
             EXPECT_EQ(out, o.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
         }
     }

@@ -2,6 +2,9 @@
 // arguments without DISPLAY.
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <string>
+
 #include "app/console/result.h"
 #include "tests/win32_app/win_process.h"
 
@@ -64,5 +67,16 @@ TEST(Win32AppConsole, TheJournalsOptionsAnswerThatThereIsNone) {
         EXPECT_EQ(f.status, 2);
         EXPECT_EQ(f.out, "");
         EXPECT_EQ(lf(f.err), "ringscan: the systemd journal is not available on this system\n");
+    }
+}
+
+// The Windows build has no regular-expression library: --grep and --exclude say so.
+TEST(Win32AppConsole, TheRegularExpressionOptionsAnswerThatThereAreNone) {
+    for (const wchar_t* option : {L"--grep", L"--exclude"}) {
+        SCOPED_TRACE(std::string(option, option + wcslen(option)));
+        Finished f = run({option, L"usb|xhci"});
+        EXPECT_EQ(f.status, 2);
+        EXPECT_EQ(f.out, "");
+        EXPECT_EQ(lf(f.err), "ringscan: --grep is not available on this system\n");
     }
 }

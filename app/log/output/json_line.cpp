@@ -65,11 +65,43 @@ std::string well_formed(const char* text, size_t len) {
     return out;
 }
 
+// Offsets into text[0, len) moved to where they stand in well_formed's copy of it, where each
+// byte of no well-formed sequence takes three. The spans are in order.
+void to_well_formed(const char* text, size_t len, std::vector<MatchSpan>& spans) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    size_t i = 0, grown = 0;
+    auto moved = [&](size_t offset) {
+        while (i < offset && i < len) {
+            size_t n = utf8_sequence(s + i, len - i);
+            if (n == 0) grown += 2;
+            i += n ? n : 1;
+        }
+        return offset + grown;
+    };
+    for (MatchSpan& m : spans) {
+        m.first = moved(m.first);
+        m.second = moved(m.second);
+    }
+}
+
+// ,"matches":[[start,end],...]
+void append_matches(const char* text, size_t len, const Regexes& marks, std::string& out) {
+    std::vector<MatchSpan> spans = match_spans(marks, text, len);
+    to_well_formed(text, len, spans);
+    out += ",\"matches\":[";
+    for (size_t k = 0; k < spans.size(); ++k) {
+        if (k) out += ',';
+        out += '[' + std::to_string(spans[k].first) + ',' + std::to_string(spans[k].second) + ']';
+    }
+    out += ']';
+}
+
 }  // namespace
 
 // The library escapes the text, the only part that comes from the log; the keys and level names
 // are fixed ASCII. Building a whole library object per line gave the same bytes 2.6 times slower.
-void append_json_line(const LogLine& line, bool kernel_level, std::string& out) {
+void append_json_line(const LogLine& line, bool kernel_level, const Regexes& marks,
+                      std::string& out) {
     size_t len = line.len;
     if (len > 0 && line.text[len - 1] == '\n') --len;
     out += "{\"level\":";
@@ -85,5 +117,6 @@ void append_json_line(const LogLine& line, bool kernel_level, std::string& out) 
         if (line.kernel_rank < 0) out += "null";
         else append_level(out, line.kernel_rank);
     }
+    if (!marks.empty()) append_matches(line.text, len, marks, out);
     out += "}\n";
 }

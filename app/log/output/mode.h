@@ -1,8 +1,10 @@
 // How the console command writes the lines it shows: coloured text, plain text or JSON Lines.
-// The mode is decided once per command and passed by value; it is small on purpose.
+// The mode is decided once per command and holds only what the writers need.
 #pragma once
 
 #include <string>
+
+#include "app/log/match.h"
 
 // When text lines carry colour codes, as --color says.
 enum class ColourWhen { always, never, automatic };
@@ -17,6 +19,9 @@ struct OutputMode {
     bool colour = true;         // text lines start with a colour code and end with the reset code
     bool json = false;          // one JSON object per line instead of text
     bool kernel_level = false;  // JSON objects also carry "kernel_level"
+    // --grep's patterns, whose matches coloured text shows in reverse video and JSON objects
+    // list as "matches"; none: no marks.
+    Regexes marks;
 };
 
 // Reads --color's value ("always", "never" or "auto"); false for any other word.

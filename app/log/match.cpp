@@ -1,0 +1,37 @@
+#include "app/log/match.h"
+
+#include <algorithm>
+
+namespace {
+
+size_t without_line_end(const char* text, size_t len) {
+    return len > 0 && text[len - 1] == '\n' ? len - 1 : len;
+}
+
+bool any_found(const Regexes& res, const char* text, size_t len) {
+    for (const auto& re : res)
+        if (regex_found(*re, text, len)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool line_passes(const LineMatch& m, const char* text, size_t len) {
+    len = without_line_end(text, len);
+    if (!m.grep.empty() && !any_found(m.grep, text, len)) return false;
+    return !any_found(m.exclude, text, len);
+}
+
+std::vector<MatchSpan> match_spans(const Regexes& res, const char* text, size_t len) {
+    len = without_line_end(text, len);
+    std::vector<MatchSpan> all;
+    for (const auto& re : res) regex_spans(*re, text, len, all);
+    if (res.size() > 1) std::sort(all.begin(), all.end());
+    std::vector<MatchSpan> joined;
+    for (const MatchSpan& s : all) {
+        if (!joined.empty() && s.first < joined.back().second)
+            joined.back().second = std::max(joined.back().second, s.second);
+        else joined.push_back(s);
+    }
+    return joined;
+}
