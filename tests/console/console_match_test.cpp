@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/console/cli_cases.h"
@@ -131,6 +132,22 @@ TEST(MatchPlainText, AsOverOtherText) {
         const size_t lines = size_t(std::count(row.out.begin(), row.out.end(), '\n'));
         const size_t total = size_t(std::count(row.log.begin(), row.log.end(), '\n'));
         EXPECT_EQ(r.out, summary(lines, total) + row.out) << row.pattern;
+    }
+}
+
+// dmesg --decode's prefix is taken off before the patterns look: ^ is the text's start.
+TEST(MatchDecoded, ThePatternsSeeTheLineWithoutItsPrefix) {
+    support::FakeDmesg dmesg{support::FixtureText{"usb one\nkern two usb\n"},
+                             support::FixtureText{"kern  :warn  : usb one\nkern  :info  : kern two "
+                                                  "usb\n"}};
+    const std::pair<const char*, std::string> rows[] = {{"^usb", "[warn] usb one\n"},
+                                                        {"^kern t", "[info] kern two usb\n"},
+                                                        {"warn", ""}};
+    for (const auto& [pattern, want] : rows) {
+        support::ProcessResult r = support::run_ringscan({"--prio", "kernel", "--color", "never",
+                                                          "--grep", pattern},
+                                                         dmesg.dir.path);
+        EXPECT_EQ(r.out, summary(want.empty() ? 0 : 1, 2) + want) << pattern;
     }
 }
 
