@@ -128,11 +128,11 @@ void take_flag(const std::string& option, AppOptions& app) {
 
 // --grep's or --exclude's pattern, compiled into `into`; false, with the error in `r`, for one
 // that does not compile.
-bool take_pattern(const std::string& pattern, Regexes& into, Result& r) {
+bool take_pattern(const std::string& pattern, bool exclude, LineMatch& into, Result& r) {
     std::string error;
     std::shared_ptr<const Regex> re = regex_compile(pattern, error);
     if (!re) return fail(r, error);
-    into.push_back(std::move(re));
+    add_pattern(into, exclude, pattern, std::move(re));
     return true;
 }
 
@@ -143,9 +143,9 @@ bool take_value(const std::string& option, const std::string& value, AppOptions&
     if (option == "--filter") {
         q.filter = value;
     } else if (option == "--grep") {
-        return take_pattern(value, q.match.grep, r);
+        return take_pattern(value, false, q.match, r);
     } else if (option == "--exclude") {
-        return take_pattern(value, q.match.exclude, r);
+        return take_pattern(value, true, q.match, r);
     } else if (option == "--level") {
         q.min_level = level_rank(value);
         if (q.min_level < 0) return fail(r, "ringscan: unknown level " + value);

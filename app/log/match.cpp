@@ -1,6 +1,8 @@
 #include "app/log/match.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -14,11 +16,28 @@ bool any_found(const Regexes& res, const char* text, size_t len) {
     return false;
 }
 
+// Printable ASCII but the characters that are special somewhere in a pattern.
+bool plain_text(const std::string& pattern) {
+    for (char c : pattern)
+        if (c < ' ' || c > '~' || std::strchr("\\^$.|?*+()[]{}#", c)) return false;
+    return !pattern.empty();
+}
+
 }  // namespace
 
-bool line_passes(const LineMatch& m, const char* text, size_t len) {
+void add_pattern(LineMatch& m, bool exclude, const std::string& text,
+                 std::shared_ptr<const Regex> re) {
+    if (exclude) {
+        m.exclude.push_back(std::move(re));
+        return;
+    }
+    m.grep.push_back(std::move(re));
+    m.literal = m.grep.size() == 1 && plain_text(text) ? text : std::string();
+}
+
+bool line_passes(const LineMatch& m, const char* text, size_t len, bool grep_found) {
     len = without_line_end(text, len);
-    if (!m.grep.empty() && !any_found(m.grep, text, len)) return false;
+    if (!grep_found && !m.grep.empty() && !any_found(m.grep, text, len)) return false;
     return !any_found(m.exclude, text, len);
 }
 

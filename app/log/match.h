@@ -21,8 +21,17 @@ using MatchSpan = std::pair<size_t, size_t>;
 struct LineMatch {
     Regexes grep;
     Regexes exclude;
+    // The text of the only --grep pattern when it holds no character that is special to a
+    // pattern, all ASCII: in ASCII text such a pattern matches where the case-blind word search
+    // finds it (or in fewer places, when it holds a capital), so that search can pick the
+    // candidate lines; empty otherwise.
+    std::string literal;
     bool empty() const { return grep.empty() && exclude.empty(); }
 };
+
+// Adds a compiled pattern to `m`'s --grep list (or --exclude's), `text` as given.
+void add_pattern(LineMatch& m, bool exclude, const std::string& text,
+                 std::shared_ptr<const Regex> re);
 
 // Compiles `pattern`; null with the full error line in `error`.
 std::shared_ptr<const Regex> regex_compile(const std::string& pattern, std::string& error);
@@ -33,8 +42,9 @@ bool regex_found(const Regex& re, const char* text, size_t len);
 // Appends each non-empty match of `re` in text[0, len), left to right, none overlapping.
 void regex_spans(const Regex& re, const char* text, size_t len, std::vector<MatchSpan>& out);
 
-// Whether a piece passes `m`. The patterns see the piece without its line end.
-bool line_passes(const LineMatch& m, const char* text, size_t len);
+// Whether a piece passes `m`, its --grep patterns already known to match when `grep_found`. The
+// patterns see the piece without its line end.
+bool line_passes(const LineMatch& m, const char* text, size_t len, bool grep_found = false);
 
 // The non-empty matches of every pattern of `res` in a piece without its line end, in order of
 // their starts; spans that overlap are joined into one.

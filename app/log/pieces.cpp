@@ -144,16 +144,54 @@ struct WordScan {
         return start;
     }
 };
+
+bool has_capital(const std::string& s) {
+    for (char c : s)
+        if (c >= 'A' && c <= 'Z') return true;
+    return false;
+}
+
+// Whether buf[0, n) is all ASCII.
+bool ascii_only(const char* buf, size_t n) {
+    uint64_t high = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, buf + i, 8);
+        high |= v;
+    }
+    for (; i < n; ++i) high |= uint8_t(buf[i]);
+    return (high & 0x8080808080808080ull) == 0;
+}
+
+// The word whose case-blind search picks the pieces to look at: --filter's, or else the plain
+// text of a --grep pattern over ASCII text, which decides alone when the pattern ignores case;
+// null for none.
+const std::string* scanned_word(Selector& sel, const char* buf, size_t have) {
+    if (sel.has_word()) return &*sel.query.filter;
+    const std::string& literal = sel.query.match.literal;
+    if (!literal.empty() && ascii_only(buf, have)) {
+        sel.grep_by_word = !has_capital(literal);
+        return &literal;
+    }
+    return nullptr;
+}
 #endif
 
 // Takes the whole pieces of buf[0, have); returns how many bytes they used.
 size_t take_buffer(const char* buf, size_t have, bool at_eof, Selector& sel) {
 #if defined(__SSE2__)
-    if (sel.has_word() && !std::memchr(buf, 0, have)) {
-        const std::string& word = *sel.query.filter;
-        WordScan scan{sel,        buf, have, at_eof, reinterpret_cast<const uint8_t*>(word.data()),
-                      word.size()};
-        return scan.run();
+    const std::string* word = std::memchr(buf, 0, have) ? nullptr : scanned_word(sel, buf, have);
+    if (word) {
+        WordScan scan{sel,
+                      buf,
+                      have,
+                      at_eof,
+                      reinterpret_cast<const uint8_t*>(word->data()),
+                      word->size()};
+        size_t used = scan.run();
+        sel.grep_by_word = false;
+        return used;
     }
 #endif
     return take_pieces(buf, have, at_eof, sel);

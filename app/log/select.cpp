@@ -73,7 +73,7 @@ bool Selector::severe(const char* text, size_t len) const {
 
 void Selector::keep_if_severe(const char* text, size_t len) {
     if (!severe(text, len)) return;
-    if (!query.match.empty() && !line_passes(query.match, text, len)) return;
+    if (!query.match.empty() && !line_passes(query.match, text, len, grep_by_word)) return;
     ++log.kept;
     keep(text, len);
 }

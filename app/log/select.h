@@ -29,7 +29,8 @@ struct Selector {
     LinePrefix prefix = LinePrefix::none;  // the priority prefix the source's lines carry
     bool line_start = true;                // the next byte read starts a line
     int8_t kernel_rank = -1;               // the kernel's level of the current line, or -1
-    int8_t message_rank = -1;  // decoded: the level of the last line that carried a prefix
+    int8_t message_rank = -1;   // decoded: the level of the last line that carried a prefix
+    bool grep_by_word = false;  // the word scan that passed the piece decides --grep for it
 
     // At a line start p[0, avail): reads the line's prefix into kernel_rank and sets `taken` to
     // how many bytes (at most avail) to take off the line; false when more input is needed

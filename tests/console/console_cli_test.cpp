@@ -56,10 +56,13 @@ TEST(ConsoleCli, SelectionOverTheFixture) {
 
 std::string console_usage() {
     return "ringscan - tail the kernel log with severity colors and a filter\n"
-           "Usage: ringscan [-n N] [--filter WORD] [--level LEVEL] [--file PATH | --journal | "
-           "--boot ID] [--follow] [--color WHEN] [--json] [--prio FROM]\n"
+           "Usage: ringscan [-n N] [--filter WORD] [--grep RE] [--exclude RE] [--level LEVEL] "
+           "[--file PATH | --journal | --boot ID] [--follow] [--color WHEN] [--json] "
+           "[--prio FROM]\n"
            "  -n N          show last N lines (default 20)\n"
            "  --filter WORD only lines containing WORD (case-insensitive)\n"
+           "  --grep RE     only lines matching the regular expression RE (any of several)\n"
+           "  --exclude RE  leave out lines matching RE\n"
            "  --level LEVEL only this severity or worse: emerg alert crit err warn notice info "
            "debug\n"
            "  --file PATH   read PATH instead of the kernel log (- for standard input)\n"
@@ -85,7 +88,8 @@ std::string console_usage() {
 
 std::string framework_usage() {
     return bk_options_usage("ringscan",
-                            "app options: --filter --level --file --journal --journal-dir --boot "
+                            "app options: --filter --grep --exclude --level --file --journal "
+                            "--journal-dir --boot "
                             "--list-boots --follow --color --json --prio --logic --selftest "
                             "(common options come first; --logic ... is verbatim)",
                             {"uptime_seconds", "process_count"});

@@ -103,7 +103,7 @@ TEST_F(ConsoleJournal, LinesOfABootAsDmesgsLines) {
          summary(1, 9, "USB") + shown("err", kDayC + "9,000000+00:00 no priority: usb error\n"),
          "", 0},
         {"--grep on the journal's lines", {"--journal-dir", d(), "--grep", "usb\\s+err"},
-         summary(1, 9) + shown("err", kDayC + "9,000000+00:00 no priority: usb error\n"), "", 0},
+         summary(1, 9) + shown("err", kDayC + "9,000000+00:00 no priority: \x1b[7musb err\x1b[27mor\n"), "", 0},
         {"the oldest boot by its kernel level", {"--journal-dir", d(), "--boot", "1", "--prio",
          "kernel", "--level", "crit", "-n", "1"},
          summary(1, 8) +

@@ -3,8 +3,10 @@
 // video of the matches, and the JSON offsets checked against Python's re on the same text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/console/cli_cases.h"
@@ -100,6 +102,53 @@ TEST_F(MatchLog, TheLinesThatPass) {
          "-n", "2"}, summary(2, kTotal, "a") + plain({5, 6}), "", 0},
     }, path());
     // clang-format on
+}
+
+// A pattern of plain text over ASCII text is looked for as --filter looks for its word; the
+// pattern's own rule still holds there, and beside other text.
+TEST(MatchPlainText, AsOverOtherText) {
+    const std::string ascii = "usb a\nUSB b\nxUsBx c\nnone\nkelvin\n";
+    const std::string other = ascii + "\xe2\x84\xaa is the Kelvin sign\n";
+    struct Row {
+        const std::string& log;
+        const char* pattern;
+        std::string out;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {ascii, "usb", "[debug] usb a\n[debug] USB b\n[debug] xUsBx c\n"},
+        {ascii, "USB", "[debug] USB b\n"},
+        {ascii, "x c", "[debug] xUsBx c\n"},
+        {ascii, "k", "[debug] kelvin\n"},
+        {other, "usb", "[debug] usb a\n[debug] USB b\n[debug] xUsBx c\n"},
+        {other, "k", "[debug] kelvin\n[debug] \xe2\x84\xaa is the Kelvin sign\n"},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        support::FakeDmesg dmesg{support::FixtureText{row.log}};
+        support::ProcessResult r = support::run_ringscan({"--color", "never", "--grep",
+                                                          row.pattern},
+                                                         dmesg.dir.path);
+        const size_t lines = size_t(std::count(row.out.begin(), row.out.end(), '\n'));
+        const size_t total = size_t(std::count(row.log.begin(), row.log.end(), '\n'));
+        EXPECT_EQ(r.out, summary(lines, total) + row.out) << row.pattern;
+    }
+}
+
+// dmesg --decode's prefix is taken off before the patterns look: ^ is the text's start.
+TEST(MatchDecoded, ThePatternsSeeTheLineWithoutItsPrefix) {
+    support::FakeDmesg dmesg{support::FixtureText{"usb one\nkern two usb\n"},
+                             support::FixtureText{"kern  :warn  : usb one\nkern  :info  : kern two "
+                                                  "usb\n"}};
+    const std::pair<const char*, std::string> rows[] = {{"^usb", "[warn] usb one\n"},
+                                                        {"^kern t", "[info] kern two usb\n"},
+                                                        {"warn", ""}};
+    for (const auto& [pattern, want] : rows) {
+        support::ProcessResult r = support::run_ringscan({"--prio", "kernel", "--color", "never",
+                                                          "--grep", pattern},
+                                                         dmesg.dir.path);
+        EXPECT_EQ(r.out, summary(want.empty() ? 0 : 1, 2) + want) << pattern;
+    }
 }
 
 TEST_F(MatchLog, WithFilterTheSummaryNamesTheWord) {
