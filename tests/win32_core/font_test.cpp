@@ -36,8 +36,6 @@ TEST_F(FontTest, NamesMapToFaceSizeWeightAndSlant) {
         {"-misc-fixed-medium-r-normal--0-*", L"Consolas", 13, FW_NORMAL, false},
         {"-misc-Fixed-medium-r-normal--16-*", L"Consolas", 16, FW_NORMAL, false},
         {"Helvetica Oblique", L"Tahoma", 13, FW_NORMAL, true},
-        {"-misc-fixed-medium-r-normal--13-*-iso10646-1", L"Consolas", 13, FW_NORMAL, false},
-        {"-misc-fixed-bold-r-normal--13-*-iso10646-1", L"Consolas", 13, FW_BOLD, false},
     };
     for (const Mapping& m : cases) {
         SCOPED_TRACE(m.name ? m.name : "(null)");

@@ -128,4 +128,20 @@ TEST_F(GlyphTextTest, StaysWithinTheClipRectanglesAndTheDrawable) {
     EXPECT_GT(count(pm, kW, kH, kInk), 0);
 }
 
+// The 16-bit calls take the same table: ISO 10646 codes beyond Latin-1, and the bold font.
+TEST_F(GlyphTextTest, SixteenBitTextDrawsFromTheTableToo) {
+    const XChar2b zhe_a[2] = {{0x04, 0x36}, {0x00, 'A'}};
+    EXPECT_EQ(XTextWidth16(font, zhe_a, 2), 14);
+    XDrawString16(dpy, pm, gc, 3, 14, zhe_a, 2);
+    EXPECT_EQ(mismatches(pm, kW, kH, kInk,
+                         [](int x, int y) {
+                             return ink(0x436, 3, 14, x, y) || ink('A', 10, 14, x, y);
+                         }),
+              "");
+    XFontStruct* bold = XLoadQueryFont(dpy, "-misc-fixed-bold-r-normal--13-*-iso10646-1");
+    ASSERT_NE(bold, nullptr);
+    EXPECT_EQ(bkw::g_fonts.at(bold->fid).glyphs, &kFixed13Bold);
+    EXPECT_EQ(XTextWidth16(bold, zhe_a, 2), 14);
+}
+
 }  // namespace
