@@ -1,20 +1,22 @@
 #include "app/log/sources/journal_reader.h"
 
+#include "app/log/sources/journal_pages.h"
+
 #include <dirent.h>
 #include <poll.h>
-#include <sys/mman.h>
 #include <systemd/sd-journal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 struct Journal {
     sd_journal* j = nullptr;
-    unsigned since_check = 0;  // entries read since the resident size was last looked at
-    bool bounded = true;       // whether the mapped pages are kept under kMappedMax
+    unsigned since_check = 0;          // entries read since the resident size was last looked at
+    bool bounded = true;               // whether the mapped pages are kept under kMappedMax
+    std::vector<std::string> folders;  // where its journal files are, without symbolic links
 };
 
 void JournalClose::operator()(Journal* j) const {
@@ -33,11 +35,6 @@ std::string read_error(int err) {
     if (err == EACCES || err == EPERM)
         m += "; members of the adm or systemd-journal group can read it";
     return m;
-}
-
-bool ends_with(const std::string& s, const char* tail) {
-    size_t n = std::strlen(tail);
-    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
 }
 
 bool machine_folder(const char* name) {
@@ -77,7 +74,7 @@ void scan_folder(const std::string& dir, bool deep, FileScan& scan) {
     }
     while (const dirent* e = readdir(d)) {
         std::string path = dir + "/" + e->d_name;
-        if (ends_with(path, ".journal") || ends_with(path, ".journal~")) try_file(path, scan);
+        if (journal_file_name(path)) try_file(path, scan);
         else if (deep && machine_folder(e->d_name)) scan_folder(path, false, scan);
     }
     closedir(d);
@@ -129,49 +126,28 @@ bool field(sd_journal* j, const char* name, size_t name_len, const char*& value,
     return true;
 }
 
-// The bytes of mapped files that count in this process's resident size, 0 when the system does
-// not tell.
-long resident_file_bytes() {
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    long size = 0, resident = 0, file = 0;
-    if (!f) return 0;
-    if (std::fscanf(f, "%ld %ld %ld", &size, &resident, &file) != 3) file = 0;
-    std::fclose(f);
-    return file * sysconf(_SC_PAGESIZE);
-}
-
-// Whether a line of /proc/self/maps is a shared mapping of a journal file, past its start.
-bool journal_mapping(const char* line) {
-    const char* flags = std::strchr(line, ' ');
-    const char* path = std::strchr(line, '/');
-    if (!flags || !path || flags[4] != 's' || std::strtoul(flags + 6, nullptr, 16) == 0)
-        return false;
-    std::string p(path, std::strcspn(path, "\n"));
-    return ends_with(p, ".journal") || ends_with(p, ".journal~");
-}
-
-// libsystemd maps the journal files in windows that the kernel fills in large pieces, and the
-// pages read count as this process's own although they are the page cache's: a whole boot read
-// would hold the size of the files. Once those pages pass kMappedMax, the pages of the
-// shared read-only mappings of journal files are dropped from this process; the next access maps
-// them again from the page cache, with the same bytes. The window at a file's start (its header
-// and hash tables, used at every step) is kept.
-void let_go_of_read_pages() {
-    std::FILE* maps = std::fopen("/proc/self/maps", "r");
-    if (!maps) return;
-    char line[4096];
-    void* from = nullptr;
-    void* to = nullptr;
-    while (std::fgets(line, sizeof line, maps))
-        if (journal_mapping(line) && std::sscanf(line, "%p-%p", &from, &to) == 2)
-            madvise(from, size_t(static_cast<char*>(to) - static_cast<char*>(from)), MADV_DONTNEED);
-    std::fclose(maps);
-}
-
+// Past kMappedMax of mapped file pages, the journal files' pages are let go (journal_pages.cpp).
+// When that cannot be done, they are left to the kernel from then on, as for a long tail.
 void bound_resident(Journal& j) {
     if (!j.bounded || ++j.since_check < kCheckEvery) return;
     j.since_check = 0;
-    if (resident_file_bytes() > kMappedMax) let_go_of_read_pages();
+    if (journal_pages_resident() > kMappedMax && !journal_pages_let_go(j.folders))
+        j.bounded = false;
+}
+
+// The folders whose journal files may be opened, as /proc/self/maps names them.
+std::vector<std::string> real_folders(const std::string* dir) {
+    std::vector<std::string> folders;
+    auto add = [&folders](const char* path) {
+        if (char* real = realpath(path, nullptr)) {
+            folders.emplace_back(real);
+            std::free(real);
+        }
+    };
+    if (dir) add(dir->c_str());
+    else
+        for (const char* d : kSystemDirs) add(d);
+    return folders;
 }
 
 // How long a wait may last before the journal wants to be looked at again (a file system
@@ -213,6 +189,7 @@ JournalPtr journal_open(const std::string* dir, std::vector<std::string>& warnin
         return nullptr;
     }
     sd_journal_set_data_threshold(j->j, 0);  // whole fields, however long
+    j->folders = real_folders(dir);
     return j;
 }
 
