@@ -44,13 +44,23 @@ bool kernel_line(const std::string& line) {
     return false;
 }
 
-// JSON Lines: every line one object with a level name, its rank and a text, and no raw ESC.
+// JSON Lines: every line one object with a level name, its rank and a text (and only the fields
+// options add), or a row of the boot table; no raw ESC.
 void check_json_lines(const std::string& out) {
     FUZZ_CHECK(out.find('\x1b') == std::string::npos);
     size_t pos = 0;
     for (size_t nl; (nl = out.find('\n', pos)) != std::string::npos; pos = nl + 1) {
         nlohmann::json j = nlohmann::json::parse(out.substr(pos, nl - pos), nullptr, false);
-        FUZZ_CHECK(j.is_object() && j.size() == 3 && j["text"].is_string());
+        FUZZ_CHECK(j.is_object());
+        if (j.contains("boot_id")) {  // a row of the journal's boot table
+            FUZZ_CHECK(j.size() == 6 && j["boot_id"].is_string() && j["lines"].is_number_integer());
+            continue;
+        }
+        FUZZ_CHECK(j["text"].is_string());
+        for (const auto& field : j.items())  // the line's own fields and those options add
+            FUZZ_CHECK(field.key() == "level" || field.key() == "rank" || field.key() == "text" ||
+                       field.key() == "kernel_level" || field.key() == "matches" ||
+                       field.key() == "time");
         FUZZ_CHECK(j["rank"].is_number_integer() && j["rank"] >= 0 && j["rank"] <= 7);
         FUZZ_CHECK(j["level"] == levels[j["rank"].get<int>()]);
     }
@@ -93,7 +103,10 @@ void check_result(const Result& r, bool one_line_summary) {
     for (const std::string& e : r.errors) FUZZ_CHECK(starts_with(e, "ringscan: "));
     bool log = starts_with(r.output, "kernel log: ");
     bool help = starts_with(r.output, "ringscan - tail") || r.output == "ringscan 0.1.0\n";
-    FUZZ_CHECK(log || help || starts_with(r.output, "ringscan: no kernel log"));
+    // The journal's own answers: its boot table, or a journal without kernel lines.
+    bool journal = starts_with(r.output, "IDX BOOT ID ") ||
+                   r.output == "ringscan: no kernel lines in the journal\n";
+    FUZZ_CHECK(log || help || journal || starts_with(r.output, "ringscan: no kernel log"));
     if (log && one_line_summary) check_kernel_lines(r.output);
 }
 
