@@ -21,6 +21,19 @@ struct LineColour {
     bool bold = false;
 };
 
+// The wrapped rows kept between draws, with what they were made from: they are redone only when
+// the text, the wrap width, the font or the wrap switch changes, and grown at the end when the
+// text only grew there.
+struct KeptRows {
+    bool valid = false;
+    std::string text;  // the text the rows were made from
+    int limit = 0;     // wrap width in pixels
+    Font font = 0;     // the font they were measured in
+    bool wrap = true;
+    TextRows rows;
+    std::vector<int> lines;  // the hard line of each row
+};
+
 struct GtkTextView : GtkWidget {
     static constexpr std::string_view type_name = "GtkTextView";
     int cursor = 0;         // byte offset 0..length, on a character boundary
@@ -47,10 +60,24 @@ struct GtkTextView : GtkWidget {
     std::function<void()> on_change;       // after every edit
     std::vector<LineColour> line_colours;  // by hard line; set_text without colours empties it
 
+    mutable KeptRows kept;  // see rows()
+
     GtkTextView();
     GtkTextView(const WidgetHost& host, int x1, int y1, int x2, int y2);
 
     void build_lines(TextRows& rows) const;
+    // The wrapped rows of the text as it stands, kept from the last call while nothing they
+    // depend on changed; the reference lives until the next change of text or geometry.
+    const TextRows& rows() const;
+    // The hard line (0-based) of row `r` of the rows rows() last made.
+    int row_line(int r) const;
+    // Adds complete lines (each ending with a line break) at the end of the text with their
+    // colours; only the new lines are wrapped. The cursor, the selection and the scroll stay.
+    void append_lines(const std::string& more, const std::vector<LineColour>& colours);
+    // Removes the first `n` hard lines; the rows in view stay in view while they remain.
+    void drop_first_lines(int n);
+    // The last row is in view.
+    bool at_end() const;
     int visible_rows() const;
     int pad_px() const;
     void ensure_cursor_visible();

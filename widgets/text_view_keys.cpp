@@ -67,9 +67,7 @@ bool page(GtkTextView& v, int dir) {
         v.top_row = std::max(v.top_row - n, 0);
         return true;
     }
-    TextRows rows;
-    v.build_lines(rows);
-    v.top_row = std::min(v.top_row + n, std::max(static_cast<int>(rows.size()) - n, 0));
+    v.top_row = std::min(v.top_row + n, std::max(static_cast<int>(v.rows().size()) - n, 0));
     return true;
 }
 
