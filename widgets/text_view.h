@@ -108,5 +108,19 @@ struct GtkTextView : GtkWidget {
     void select_all();
 };
 
+// The scroll indicator's rectangle inside the view's right edge: drawn only while the text has
+// more rows than fit; its length the share of the rows in view (at least 6 pixels), its place
+// theirs among all.
+struct IndicatorBox {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+bool scroll_indicator(const GtkTextView& v, IndicatorBox& bar);
+// The indicator's colour: the muted text colour where it stands out at 3:1 against the view's
+// background, else the text colour.
+Srgb indicator_colour(const GtkTextView& v);
+void draw_scroll_indicator(GtkTextView& v);
+// WCAG contrast ratio of two colours, 1 to 21.
+double colour_contrast(Srgb a, Srgb b);
+
 // Index of the row holding `cursor`: the first whose range includes it, else the last.
 int cursor_row(const TextRows& rows, int cursor);

@@ -138,5 +138,6 @@ void GtkTextView::draw() {
     draw_selection(*this, style, rows, n);
     draw_rows(*this, style, rows, n);
     draw_caret(*this, style, rows, n);
+    draw_scroll_indicator(*this);
     XFlush(display);
 }

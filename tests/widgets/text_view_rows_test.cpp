@@ -27,8 +27,8 @@ struct Change {
 };
 
 const Change kChanges[] = {
-    {"append", "aaaa bbbb cccc\nd\n", [](GtkTextView& v) { v.append_lines("eeee ffff gggg\n", {}); },
-     96},
+    {"append", "aaaa bbbb cccc\nd\n",
+     [](GtkTextView& v) { v.append_lines("eeee ffff gggg\n", {}); }, 96},
     {"append to unfinished line", "ab", [](GtkTextView& v) { v.append_lines("cdefghijklm\n", {}); },
      96},
     {"append to empty", "", [](GtkTextView& v) { v.append_lines("x\ny\n", {}); }, 96},
@@ -48,8 +48,8 @@ TEST(TextViewKeptRows, EqualFreshRowsAfterEachChange) {
         c.apply(v);
         EXPECT_EQ(v.rows(), fresh_rows(v.text, c.width)) << c.name;
         for (size_t r = 0; r < v.rows().size(); ++r) {
-            int line = static_cast<int>(std::count(v.text.begin(),
-                                                   v.text.begin() + v.rows()[r].first, '\n'));
+            int line = static_cast<int>(
+                std::count(v.text.begin(), v.text.begin() + v.rows()[r].first, '\n'));
             EXPECT_EQ(v.row_line(static_cast<int>(r)), line) << c.name << " row " << r;
         }
     }
@@ -73,7 +73,7 @@ TEST(TextViewKeptRows, AppendKeepsScrollCursorAndColours) {
 TEST(TextViewKeptRows, DropKeepsTheRowsInViewAndShiftsTheSelection) {
     GtkTextView v = view_of("1\n2\naaaa bbbb cccc\n4\n5\n6\n");
     v.set_text(v.text, {{true, {1, 1, 1}}, {true, {2, 2, 2}}, {true, {3, 3, 3}}});
-    v.top_row = 4;  // rows: 1, 2, aaaa bbbb , cccc, 4, 5, 6, ""
+    v.top_row = 4;                 // rows: 1, 2, aaaa bbbb , cccc, 4, 5, 6, ""
     v.cursor = 19, v.anchor = 21;  // "4\n"
     v.drop_first_lines(2);
     EXPECT_EQ(v.text, "aaaa bbbb cccc\n4\n5\n6\n");
