@@ -77,6 +77,8 @@ int GtkTextView::visible_rows() const {
     return std::max(n, 1);
 }
 
+int GtkTextView::row_height() const { return line_height(widget_style(*this)); }
+
 int cursor_row(const TextRows& rows, int cursor) {
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i].first <= cursor && cursor <= rows[i].first + rows[i].second)

@@ -79,6 +79,7 @@ struct GtkTextView : GtkWidget {
     // The last row is in view.
     bool at_end() const;
     int visible_rows() const;
+    int row_height() const;  // pixels from one row to the next
     int pad_px() const;
     void ensure_cursor_visible();
     // Buttons 4 and 5 (the wheel) scroll by three rows; button 1 places the cursor and the

@@ -81,14 +81,36 @@ void retained_capture(Display* display, Window window) {
     s.valid = true;
 }
 
+void retained_window_size(int width, int height) {
+    retained_scene().window_width = width;
+    retained_scene().window_height = height;
+}
+
+namespace {
+
+// The window's size: as last learnt, else from the server.
+bool window_size(Display* display, Window window, int& width, int& height) {
+    const RetainedScene& s = retained_scene();
+    if (s.window_width > 0 && s.window_height > 0) {
+        width = s.window_width, height = s.window_height;
+        return true;
+    }
+    XWindowAttributes attr;
+    if (!XGetWindowAttributes(display, window, &attr)) return false;
+    width = attr.width, height = attr.height;
+    return true;
+}
+
+}  // namespace
+
 bool retained_present(Display* display, Window window, int x, int y, int w, int h) {
     RetainedScene& s = retained_scene();
     s.armed = true;
     int mode = render_mode_state();
     if (mode == kRenderImmediate || !s.valid || !s.pixmap || window != s.window) return false;
-    XWindowAttributes attr;
-    if (!XGetWindowAttributes(display, window, &attr)) return false;
-    if (attr.width != s.width || attr.height != s.height) {
+    int width = 0, height = 0;
+    if (!window_size(display, window, width, height)) return false;
+    if (width != s.width || height != s.height) {
         s.valid = false;
         return false;
     }

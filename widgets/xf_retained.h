@@ -17,6 +17,8 @@ struct RetainedScene {
     bool armed = false;  // set by the first retained_present; capture waits for it
     Window window = 0;
     unsigned long background = 0;  // the window's background pixel, which a frame is cleared to
+    int window_width = 0;          // the window's size as its owner last learnt it; 0: ask
+    int window_height = 0;
 };
 
 RetainedScene& retained_scene();
@@ -33,6 +35,9 @@ bool frame_show(Display* display, Window window);
 
 // Copies a window drawn directly into the back buffer; call at the end of such a full redraw.
 void retained_capture(Display* display, Window window);
+// The window's size, as its creation or a ConfigureNotify gave it: an Expose is then served
+// without asking the server.
+void retained_window_size(int width, int height);
 // Repaints an exposed rectangle from the back buffer; false: the caller must redraw everything.
 bool retained_present(Display* display, Window window, int x, int y, int w, int h);
 

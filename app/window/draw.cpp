@@ -24,10 +24,10 @@ void draw_form() {
     for (GtkEntry* e : f.entries) e->draw();
     for (GtkButton* b : f.buttons) b->draw();
     // The two label areas are cleared on their own so that a shorter text leaves nothing behind.
-    clear_box(kFormLayout.status);
+    clear_box(current_layout().status);
     f.status->draw();
     f.view->draw();
-    clear_box(kFormLayout.summary);
+    clear_box(current_layout().summary);
     f.summary->draw();
 }
 

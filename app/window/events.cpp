@@ -136,10 +136,16 @@ void on_expose(const XExposeEvent& ev) {
     if (!xf::retained_present(g_display, g_window, ev.x, ev.y, ev.width, ev.height)) draw_all();
 }
 
+// A new size lays the form out again; a move alone changes nothing.
+void on_configure(const XConfigureEvent& ev) {
+    xf::retained_window_size(ev.width, ev.height);
+    if (fit_form_to(ev.width, ev.height)) draw_all();
+}
+
 }  // namespace
 
 int focus_row_at(int x, int y) {
-    const auto& ranges = kFormLayout.entries;
+    const auto& ranges = current_layout().entries;
     for (size_t i = 0; i < ranges.size(); ++i)
         if (ranges[i].covers(x, y)) return int(i);
     return -1;
@@ -155,6 +161,7 @@ bool handle_event(const XEvent& ev, Atom delete_atom) {
     case SelectionNotify:
         if (handle_paste_notify(ev.xselection)) draw_all();
         break;
+    case ConfigureNotify: on_configure(ev.xconfigure); break;
     case SelectionRequest:
     case SelectionClear:
     case PropertyNotify:
