@@ -1,6 +1,7 @@
 // draw_all: the one full redraw of the window, drawn into its back buffer and then shown on it.
 #include "app/window/layout.h"
 #include "app/window/state.h"
+#include "app/window/place.h"
 #include "widgets/button.h"
 #include "widgets/entry.h"
 #include "widgets/label.h"
@@ -25,6 +26,7 @@ void draw_form() {
     for (GtkButton* b : f.buttons) b->draw();
     // The two label areas are cleared on their own so that a shorter text leaves nothing behind.
     clear_box(current_layout().status);
+    update_status_place();
     f.status->draw();
     f.view->draw();
     clear_box(current_layout().summary);

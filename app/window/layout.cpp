@@ -15,10 +15,10 @@ namespace {
 
 constexpr int kBaseWidth = 760;
 constexpr int kBaseHeight = 560;
-constexpr int kMargin = 20;       // left and right of the form
-constexpr int kButtonGap = 10;    // between two buttons
-constexpr int kEntryText = 200;   // pixels of text an entry keeps at the smallest size
-constexpr int kViewRows = 5;      // rows the view keeps at the smallest size
+constexpr int kMargin = 20;      // left and right of the form
+constexpr int kButtonGap = 10;   // between two buttons
+constexpr int kEntryText = 200;  // pixels of text an entry keeps at the smallest size
+constexpr int kViewRows = 5;     // rows the view keeps at the smallest size
 
 FormLayout g_layout = kFormLayout;
 
@@ -71,7 +71,8 @@ const FormLayout& current_layout() { return g_layout; }
 
 bool fit_form_to(int width, int height) {
     FormLayout at = form_layout_for(width, height);
-    if (at.view.width == g_layout.view.width && at.view.height == g_layout.view.height) return false;
+    if (at.view.width == g_layout.view.width && at.view.height == g_layout.view.height)
+        return false;
     g_layout = at;
     WindowForm& f = g_form;
     for (size_t i = 0; i < f.entries.size(); ++i) place(*f.entries[i], at.entries[i]);

@@ -33,19 +33,19 @@ TEST(FocusRows, OnlyTheEntriesRangesMoveTheFocus) {
 TEST_F(GuiWindow, ButtonsAndEntriesRunTheActionsLikeThePersonClicks) {
     Session s(dpy, {}, dmesg_dir());
     ASSERT_TRUE(s.ready());
-    ASSERT_TRUE(s.click(415, 149));             // "Show example data"
-    EXPECT_TRUE(status_shows(s, "mock data"));  // " (launch)" cleared away behind it
+    ASSERT_TRUE(s.click(415, 149));                    // "Show example data"
+    EXPECT_TRUE(action_status_shows(s, "mock data"));  // " (launch)" cleared away behind it
     ASSERT_TRUE(s.click(kEntryX, kLinesY));
     ASSERT_TRUE(s.type("3"));
     ASSERT_TRUE(s.key("Return"));
-    EXPECT_TRUE(status_shows(s, "log: rc 0"));
+    EXPECT_TRUE(action_status_shows(s, "log: rc 0"));
     ASSERT_TRUE(s.click(kEntryX, kLevelY));
     ASSERT_TRUE(s.type("Warn"));
     ASSERT_TRUE(s.key("Return"));
-    EXPECT_TRUE(status_shows(s, "log: bad level"));
+    EXPECT_TRUE(action_status_shows(s, "log: bad level"));
     EXPECT_TRUE(summary_shows(s, "ringscan: unknown level Warn"));
     ASSERT_TRUE(s.click(240, 149));  // "Run selftest"
-    EXPECT_TRUE(status_shows(s, "selftest: rc 0"));
+    EXPECT_TRUE(action_status_shows(s, "selftest: rc 0"));
     const support::ProcessResult& r = s.close();
     EXPECT_EQ(r.status, 0);
     std::string mock = mock_echo();
@@ -88,7 +88,7 @@ TEST_F(GuiWindow, ReturnInAnEntryRunsTheLogWithItsCheckedValue) {
         ASSERT_TRUE(s.click(kEntryX, c.entry_y));
         ASSERT_TRUE(s.type(c.typed));
         ASSERT_TRUE(s.key("Return"));
-        EXPECT_TRUE(status_shows(s, c.status)) << c.name;
+        EXPECT_TRUE(action_status_shows(s, c.status)) << c.name;
         if (!c.error.empty()) {
             EXPECT_TRUE(summary_shows(s, c.error)) << c.name;
         }
@@ -113,7 +113,7 @@ TEST_F(GuiWindow, BadLinesWinOverABadLevel) {
     ASSERT_TRUE(s.click(kEntryX, kLinesY));
     ASSERT_TRUE(s.type("900"));
     ASSERT_TRUE(s.click(90, 149));  // "Show log"
-    EXPECT_TRUE(status_shows(s, "log: bad lines"));
+    EXPECT_TRUE(action_status_shows(s, "log: bad lines"));
     const support::ProcessResult& r = s.close();
     EXPECT_EQ(r.err, "ringscan: GUI lines must be between 0 and 500\n");
 }
@@ -165,7 +165,7 @@ TEST_F(GuiWindow, OneFocusedEntryAtATime) {
     ASSERT_TRUE(s.click(kEntryX, 44));
     ASSERT_TRUE(s.type("hub"));
     ASSERT_TRUE(s.key("Return"));
-    EXPECT_TRUE(status_shows(s, "log: rc 0"));
+    EXPECT_TRUE(action_status_shows(s, "log: rc 0"));
     RgbImage img;
     ASSERT_TRUE(s.settled(img));
     EXPECT_TRUE(focused(img, 50));
@@ -212,7 +212,7 @@ TEST_F(GuiWindow, LogLinesAreSanitizedAndTheSummaryCut) {
     Session s(dpy, {}, dmesg_dir());
     ASSERT_TRUE(s.ready());
     ASSERT_TRUE(s.click(90, 149));  // "Show log"
-    EXPECT_TRUE(status_shows(s, "log: rc 0"));
+    EXPECT_TRUE(action_status_shows(s, "log: rc 0"));
     support::ProcessResult want = console({"-n", "20"}, dmesg_dir());
     std::vector<std::string> rows = split_lines(sanitize_display(want.out));
     ASSERT_GE(rows.size(), 4u);
@@ -263,7 +263,7 @@ TEST_F(GuiWindow, SlowCommandHoldsOnlyTheEventLoop) {
         wait_until([&] { return sample_rows(csv) >= before + 3 || file_exists(finished); }));
     EXPECT_FALSE(file_exists(finished)) << "no samples were written while the command ran";
     ASSERT_TRUE(s.click(415, 149));  // "Show example data", queued behind the command
-    EXPECT_TRUE(status_shows(s, "mock data"));
+    EXPECT_TRUE(action_status_shows(s, "mock data"));
     const support::ProcessResult& r = s.close();
     EXPECT_EQ(r.status, 0);
     const std::string mock = mock_echo();

@@ -41,8 +41,8 @@ int ink_width(const support::RgbImage& img, int x0, int y0, int x1, int y1) {
 }
 
 bool resize(Window w, int width, int height) {
-    return xdotool({"windowsize", std::to_string(w), std::to_string(width),
-                    std::to_string(height)});
+    return xdotool(
+        {"windowsize", std::to_string(w), std::to_string(width), std::to_string(height)});
 }
 
 // Waits for the window at this size with its view's right edge at the margin; `img` is then a
