@@ -58,6 +58,13 @@ void offer_key(const XKeyEvent& ev, KeySym keysym, const std::string& typed) {
     }
 }
 
+// F5 runs "Show log", as a refresh does in other programs, wherever the focus is.
+bool refresh_key(KeySym keysym) {
+    if (keysym != XK_F5) return false;
+    button_activate(*g_show_button);
+    return true;
+}
+
 // False when the key closes the window.
 bool on_key_press(XKeyEvent ev) {
     char buf[32] = {0};
@@ -66,6 +73,7 @@ bool on_key_press(XKeyEvent ev) {
     buf[n > 0 ? n : 0] = '\0';
     WindowKey own = window_key(g_display, g_window, keysym, ev.state);
     if (own == WindowKey::close) return false;
+    if (refresh_key(keysym)) return true;
     if (own == WindowKey::redraw || focus_move_key(keysym, ev.state)) {
         draw_all();
         return true;

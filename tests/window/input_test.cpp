@@ -55,6 +55,25 @@ TEST_F(GuiWindow, ButtonsAndEntriesRunTheActionsLikeThePersonClicks) {
     EXPECT_EQ(r.err, three.err + "ringscan: unknown level Warn\n" + self.err);
 }
 
+// F5 runs "Show log" with the entries' values, from an entry, from the view and with no focus.
+TEST_F(GuiWindow, F5ShowsTheLogWhereverTheFocusIs) {
+    Session s(dpy, {}, dmesg_dir());
+    ASSERT_TRUE(s.ready());
+    ASSERT_TRUE(s.key("F5"));
+    EXPECT_TRUE(action_status_shows(s, "log: rc 0"));
+    ASSERT_TRUE(s.click(kEntryX, kLinesY));
+    ASSERT_TRUE(s.type("2"));
+    ASSERT_TRUE(s.click(415, 149));  // "Show example data"
+    ASSERT_TRUE(action_status_shows(s, "mock data"));
+    ASSERT_TRUE(s.click(400, 350));  // the view
+    ASSERT_TRUE(s.key("F5"));
+    EXPECT_TRUE(action_status_shows(s, "log: rc 0"));
+    const support::ProcessResult& r = s.close();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, mock_echo() + console({}, dmesg_dir()).out + mock_echo() +
+                         console({"-n", "2"}, dmesg_dir()).out);
+}
+
 // One entry typed into, then Return there.
 struct EntryCase {
     const char* name;
