@@ -9,6 +9,7 @@
 #include "app/window/window.h"
 #include "app/window/state.h"
 #include "app/console/result.h"
+#include "app/window/start.h"
 #include "framework/theme.h"
 #include "widgets/entry.h"
 #include "widgets/label.h"
@@ -77,6 +78,7 @@ void show_log() {
         show_result(refusal, req.status);
         return;
     }
+    req.args.insert(req.args.end(), g_window_start.source.begin(), g_window_start.source.end());
     Result r = logic_run(req.args);
     show_result(r, fmt("log: rc %d", r.rc));
 }

@@ -11,7 +11,10 @@
 #include "app/window/state.h"
 #include "app/window/wm_hints.h"
 #include "app/window/layout.h"
+#include "app/window/place.h"
+#include "app/window/start.h"
 #include "app/identity.h"
+#include "widgets/entry.h"
 #include "framework/options.h"
 #include "framework/platform.h"
 #include "framework/service.h"
@@ -87,6 +90,15 @@ void map_window(int screen) {
     XMapWindow(g_display, g_window);
 }
 
+// The example data, or with --window's options in the entries the log they ask for.
+void show_first_view() {
+    const WindowStart& start = g_window_start;
+    for (size_t i = 0; i < start.entries.size(); ++i) g_form.entries[i]->set_text(start.entries[i]);
+    if (!start.show_log) return show_mock("mock data (launch)");
+    show_log();
+    status_after_action();
+}
+
 }  // namespace
 
 int gui_main() {
@@ -108,7 +120,7 @@ int gui_main() {
     build_form(styles, screen);
     map_window(screen);
 
-    show_mock("mock data (launch)");
+    show_first_view();
     draw_all();
     run_event_loop(delete_atom);
     XCloseDisplay(g_display);
