@@ -9,6 +9,8 @@
 #include "app/window/window.h"
 #include "app/window/state.h"
 #include "app/console/result.h"
+#include "app/log/follow/follow.h"
+#include "app/window/follow.h"
 #include "app/window/start.h"
 #include "framework/theme.h"
 #include "widgets/entry.h"
@@ -61,6 +63,7 @@ void show_result(const Result& result, const std::string& status) {
 }
 
 void show_mock(const char* status) {
+    window_follow_stop();
     Result mock = mock_result();
     print_result(mock);
     show_in_view(sanitize_display(mock.output), mock.ranks);
@@ -79,11 +82,18 @@ void show_log() {
         return;
     }
     req.args.insert(req.args.end(), g_window_start.source.begin(), g_window_start.source.end());
-    Result r = logic_run(req.args);
-    show_result(r, fmt("log: rc %d", r.rc));
+    const bool follow = g_window_start.follow;
+    window_follow_stop();
+    if (follow) req.args.push_back("--follow");
+    Result r = logic_run(req.args, follow ? &window_follow_plan() : nullptr);
+    const bool started = follow && r.rc == 0 && window_follow_plan().active;
+    show_result(r, started ? std::string("log: following, 0 new") : fmt("log: rc %d", r.rc));
+    if (started) window_follow_start();
+    else window_follow_stop();
 }
 
 void run_selftest() {
+    window_follow_stop();
     Result r = logic_run(std::vector<std::string>{"--selftest"});
     show_result(r, fmt("selftest: rc %d", r.rc));
 }

@@ -4,6 +4,7 @@
 
 #include "app/window/entry_clipboard.h"
 #include "app/window/focus.h"
+#include "app/window/follow.h"
 #include "app/window/focus_keys.h"
 #include "app/window/layout.h"
 #include "app/window/selection.h"
@@ -176,7 +177,9 @@ bool handle_event(const XEvent& ev, Atom delete_atom) {
     case DestroyNotify:
         if (handle_selection_event(ev)) draw_all();
         break;
-    case ClientMessage: return static_cast<Atom>(ev.xclient.data.l[0]) != delete_atom;
+    case ClientMessage:
+        if (is_follow_wake(ev)) return take_followed_lines();
+        return static_cast<Atom>(ev.xclient.data.l[0]) != delete_atom;
     default: break;
     }
     return true;

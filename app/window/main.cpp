@@ -7,6 +7,7 @@
 
 #include "app/window/actions.h"
 #include "app/window/events.h"
+#include "app/window/follow.h"
 #include "app/window/form.h"
 #include "app/window/state.h"
 #include "app/window/wm_hints.h"
@@ -123,6 +124,7 @@ int gui_main() {
     show_first_view();
     draw_all();
     run_event_loop(delete_atom);
+    window_follow_stop();
     XCloseDisplay(g_display);
     g_display = nullptr;
     return 0;
