@@ -3,7 +3,7 @@
 // equal the console command's output for the same arguments), and the options the window cannot
 // use refused by name before any window opens.
 #include "gui_window.h"
-#include "selection_client.h"
+#include "view_text.h"
 
 #include <string>
 #include <vector>
@@ -43,14 +43,6 @@ TEST_F(GuiWindow, WindowWithoutADisplaySaysSo) {
     support::ProcessResult r = support::run_ringscan({"--window", "-n", "3"}, dmesg_dir());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "ringscan: cannot open display\n");
-}
-
-// What the view holds, through PRIMARY after Ctrl+A in the view.
-std::string view_text(Session& s) {
-    if (!s.click(400, 350) || !s.key("ctrl+a")) return "(no input)";
-    std::string got;
-    wait_until([&] { return !(got = xclip("primary").out).empty(); });
-    return got;
 }
 
 struct Start {
