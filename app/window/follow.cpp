@@ -40,7 +40,7 @@ struct WindowFollow {
     std::atomic<bool> stop{false};
     std::mutex mu;
     Arrived arrived;  // under mu
-    long lines = 0;   // the view's lines
+    long lines = -1;  // the view's lines; -1: not counted yet
     long fresh = 0;   // lines appended since "Show log"
 };
 
@@ -104,23 +104,25 @@ std::vector<LineColour> colours_of(const std::vector<int8_t>& ranks) {
     return colours;
 }
 
-void append_to_view(WindowFollow& f, const Arrived& got) {
-    if (got.ranks.empty()) return;
-    std::string shown = sanitize_display(got.text);
+}  // namespace
+
+void window_follow_append(const std::string& text, const std::vector<int8_t>& ranks) {
+    if (ranks.empty()) return;
+    WindowFollow& f = state();
+    std::string shown = sanitize_display(text);
     bool keep_place = !g_view->at_end() || g_view->has_selection();
-    g_view->append_lines(shown, colours_of(got.ranks));
-    f.lines += long(got.ranks.size());
+    if (f.lines < 0) f.lines = long(std::count(g_view->text.begin(), g_view->text.end(), '\n'));
+    g_view->append_lines(shown, colours_of(ranks));
+    f.lines += long(ranks.size());
     if (f.lines > kMaxLines) {
         g_view->drop_first_lines(int(f.lines - kMaxLines));
         f.lines = kMaxLines;
     }
     if (!keep_place) g_view->show_end();
-    f.fresh += long(got.ranks.size());
+    f.fresh += long(ranks.size());
     set_status_words(fmt("log: following, %ld new", f.fresh));
     set_summary(shown);
 }
-
-}  // namespace
 
 FollowPlan& window_follow_plan() { return state().plan; }
 
@@ -128,7 +130,7 @@ void window_follow_start() {
     WindowFollow& f = state();
     f.stop = false;
     f.arrived = Arrived{};
-    f.lines = long(std::count(g_view->text.begin(), g_view->text.end(), '\n'));
+    f.lines = -1;
     f.fresh = 0;
     f.thread = std::thread(follow_thread, std::ref(f));
 }
@@ -166,7 +168,7 @@ bool take_followed_lines() {
         std::lock_guard<std::mutex> lock(f.mu);
         std::swap(got, f.arrived);
     }
-    append_to_view(f, got);
+    window_follow_append(got.text, got.ranks);
     if (got.ended && f.thread.joinable()) f.thread.join();
     draw_all();
     return !(got.ended && g_bk_stop);

@@ -5,6 +5,10 @@
 // the widgets.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "framework/bk_xlib.h"
 
 struct FollowPlan;
@@ -17,6 +21,11 @@ void window_follow_start();
 // Ends a follow under way (or closes a plan's source that was never followed); nothing else.
 void window_follow_stop();
 bool window_following();
+
+// Appends followed lines (each ending with a line break, `ranks` one for each) to the view as a
+// follow does: the oldest go beyond 10,000 lines, the newest stays in view unless the view was
+// scrolled up or holds a selection, and the status label counts them. The caller redraws.
+void window_follow_append(const std::string& text, const std::vector<int8_t>& ranks);
 
 // The ClientMessage that tells the window lines arrived.
 bool is_follow_wake(const XEvent& ev);

@@ -4,6 +4,7 @@
 // time from process start to its first complete frame (against a minimal X client as the peer),
 // its CPU time over 5 idle seconds and its peak RSS.
 #include "support/xvfb.h"
+#include "live_bench.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -361,6 +362,8 @@ int main(int argc, char** argv) {
     view_ms(flat_form, flat_colours, flat_one);
     view_ms(themed_form, themed_colours, themed_one);
 
+    LiveFigures live;
+    measure_view(live);
     std::string bin = argv[1];
     double start = first_frame_ms(dpy, bin);
     double peer = peer_ms();
@@ -374,6 +377,7 @@ int main(int argc, char** argv) {
     long idle_ms = (cpu_ticks(pid) - before) * 1000 / sysconf(_SC_CLK_TCK);
     double hwm_mb = std::atof(proc_field(pid, "VmHWM:").c_str()) / 1024.0;  // the field is in kB
     close_gui(dpy, w, pid);
+    measure_latency(bin, live);
 
     std::printf("one whole-window XCopyArea:      %8.3f ms   the unit of the copies below\n",
                 floor);
@@ -398,6 +402,19 @@ int main(int argc, char** argv) {
         "start to first frame:            %8.1f ms   peer xwininfo -root %.1f ms, "
         "ratio %.1f\n",
         start, peer, start / peer);
+    std::printf("wheel notch, 500 x 2,000 chars:  %8.3f ms   %5.2f copies (target <= 2)\n",
+                live.notch_long_ms, live.notch_long_ms / floor);
+    std::printf("wheel notch, 10,000 x 80 chars:  %8.3f ms   %5.2f copies (target <= 2)\n",
+                live.notch_many_ms, live.notch_many_ms / floor);
+    std::printf("followed line, 10,000-line view: %8.3f ms   %5.2f copies (target <= 2)\n",
+                live.append_ms, live.append_ms / floor);
+    std::printf("retained Expose, size known:     %8.3f ms   %5.2f copies (target <= 1.2)\n",
+                live.expose_known_ms, live.expose_known_ms / floor);
+    std::printf(
+        "followed file to view pixels:    %8.3f ms   console --follow to stdout %.3f ms, "
+        "ratio %.2f (target <= 1.5)\n",
+        live.window_latency_ms, live.console_latency_ms,
+        live.window_latency_ms / live.console_latency_ms);
     std::printf("idle CPU over 5 s (user+system): %8ld ms   (target < 10)\n", idle_ms);
     std::printf("peak RSS of the window process:  %8.1f MB   (target < 30 MB)\n", hwm_mb);
     return 0;

@@ -17,7 +17,11 @@ namespace window_test {
 namespace {
 
 std::string kernel_line(int i, const char* words = "usb probe") {
-    return "[" + std::string(i < 10 ? "    " : i < 100 ? "   " : i < 1000 ? "  " : " ") +
+    return "[" +
+           std::string(i < 10     ? "    "
+                       : i < 100  ? "   "
+                       : i < 1000 ? "  "
+                                  : " ") +
            std::to_string(i) + ".000000] " + words + " " + std::to_string(i) + "\n";
 }
 
@@ -47,8 +51,8 @@ protected:
         return sanitize_display(console(args, dmesg_dir()).out);
     }
     bool wheel_up(Session& s) {
-        return xdotool({"mousemove", "--window", std::to_string(s.window()), "400", "350",
-                        "click", "4"});
+        return xdotool(
+            {"mousemove", "--window", std::to_string(s.window()), "400", "350", "click", "4"});
     }
 };
 
@@ -91,7 +95,8 @@ TEST_F(WindowFollow, LinesFromStandardInput) {
     Session s(dpy, launch);
     ASSERT_TRUE(s.ready());
     ASSERT_TRUE(action_status_shows(s, "log: following, 0 new"));
-    std::string want = "kernel log: 4 line(s) shown of 4 total\n" + shown(numbered(1, 4, "sda error"));
+    std::string want = "kernel log: 4 line(s) shown of 4 total\n" +
+                       shown(numbered(1, 4, "sda error"));
     EXPECT_EQ(view_text(s), want);
     EXPECT_EQ(s.close().status, 0);
 }
