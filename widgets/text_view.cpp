@@ -98,6 +98,7 @@ void GtkTextView::set_text(const std::string& s) { set_text(s, {}); }
 void GtkTextView::set_text(const std::string& s, std::vector<LineColour> colours) {
     text = s;
     if (max_length > 0 && text_length(*this) > max_length) text.resize(max_length);
+    text_changed();
     cursor = anchor = 0;
     top_row = 0;
     line_colours = std::move(colours);

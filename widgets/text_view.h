@@ -32,6 +32,24 @@ struct KeptRows {
     bool wrap = true;
     TextRows rows;
     std::vector<int> lines;  // the hard line of each row
+    // Set once `text` was found equal to the text: while the text's bytes stay where they were,
+    // its size and a sample of its bytes are the same, the rows are taken without comparing it
+    // all. The view's own changes of its text clear it.
+    bool checked = false;
+    const char* data = nullptr;
+    unsigned long long sample = 0;
+};
+
+// The view's box (its background, outline or focus ring) as last drawn, copied back for the
+// next draw while the drawable, the geometry, the focus and the colours stay the same.
+struct KeptBox {
+    Pixmap pixmap = 0;  // 0: none kept
+    GC gc = nullptr;    // copies without exposure events
+    Drawable drawable = 0;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool focused = false, enabled = true, design = false;
+    unsigned long bg = 0, focus = 0;
+    const void* theme = nullptr;
 };
 
 struct GtkTextView : GtkWidget {
@@ -61,6 +79,14 @@ struct GtkTextView : GtkWidget {
     std::vector<LineColour> line_colours;  // by hard line; set_text without colours empties it
 
     mutable KeptRows kept;  // see rows()
+    // With keep_box (for a view drawn into a back buffer, never onto a window), draw() keeps
+    // its box and copies it back while nothing the box depends on changed.
+    bool keep_box = false;
+    KeptBox kept_box;
+    // The box drawn last is the one the next draw would draw.
+    bool box_kept() const;
+    // Code that changes `text` in place (not through the view's own calls) says so here.
+    void text_changed() { kept.checked = false; }
 
     GtkTextView();
     GtkTextView(const WidgetHost& host, int x1, int y1, int x2, int y2);
@@ -120,6 +146,8 @@ bool scroll_indicator(const GtkTextView& v, IndicatorBox& bar);
 // background, else the text colour.
 Srgb indicator_colour(const GtkTextView& v);
 void draw_scroll_indicator(GtkTextView& v);
+// The view's box: copied back from the kept one, else drawn (and kept with keep_box).
+void draw_view_box(GtkTextView& v, const SStyle& style);
 // WCAG contrast ratio of two colours, 1 to 21.
 double colour_contrast(Srgb a, Srgb b);
 

@@ -132,7 +132,7 @@ void GtkTextView::draw() {
     cursor = bk_utf8_floor(text, std::clamp(cursor, 0, text_length(*this)));
     anchor = bk_utf8_floor(text, std::clamp(anchor, 0, text_length(*this)));
     SStyle style = widget_style(*this);
-    draw_field_box(*this, style, enabled ? bg : disabled_bg, focus_color);
+    draw_view_box(*this, style);
     const TextRows& rows = this->rows();
     int n = visible_rows();
     draw_selection(*this, style, rows, n);

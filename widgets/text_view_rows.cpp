@@ -82,11 +82,34 @@ void grow_rows(const GtkTextView& v, const SStyle& style, KeptRows& k) {
     }
     int start = line_start(k.text, static_cast<int>(k.text.size()));
     wrap_from(v, style, start, last, k.limit, k.rows, k.lines);
-    k.text = v.text;
+    k.text.append(v.text, k.text.size(), std::string::npos);
 }
 
 bool same_measure(const KeptRows& k, int limit, Font font, bool wrap) {
     return k.valid && k.limit == limit && k.font == font && k.wrap == wrap;
+}
+
+// A few bytes of the text's start, middle and end, and its size.
+unsigned long long sample_of(const std::string& text) {
+    unsigned long long h = 1469598103934665603ull ^ text.size();
+    const size_t n = text.size(), span = 32;
+    for (size_t at : {size_t(0), n / 2, n > span ? n - span : 0})
+        for (size_t i = at; i < std::min(n, at + span); ++i)
+            h = (h ^ static_cast<unsigned char>(text[i])) * 1099511628211ull;
+    return h;
+}
+
+bool unchanged(const KeptRows& k, const std::string& text) {
+    if (k.checked && k.data == text.data() && k.text.size() == text.size() &&
+        k.sample == sample_of(text))
+        return true;
+    return k.text == text;
+}
+
+void mark_checked(KeptRows& k, const std::string& text) {
+    k.checked = true;
+    k.data = text.data();
+    k.sample = sample_of(text);
 }
 
 bool grew_at_end(const KeptRows& k, const std::string& text) {
@@ -107,9 +130,13 @@ const TextRows& GtkTextView::rows() const {
     int limit = wrap_width(*this);
     KeptRows& k = kept;
     if (same_measure(k, limit, font, wrap)) {
-        if (k.text == text) return k.rows;
+        if (unchanged(k, text)) {
+            mark_checked(k, text);
+            return k.rows;
+        }
         if (grew_at_end(k, text)) {
             grow_rows(*this, style, k);
+            mark_checked(k, text);
             return k.rows;
         }
     }
@@ -121,6 +148,7 @@ const TextRows& GtkTextView::rows() const {
     k.rows.clear();
     k.lines.clear();
     wrap_from(*this, style, 0, 0, limit, k.rows, k.lines);
+    mark_checked(k, text);
     return k.rows;
 }
 
@@ -136,8 +164,11 @@ bool GtkTextView::at_end() const {
 }
 
 void GtkTextView::append_lines(const std::string& more, const std::vector<LineColour>& colours) {
-    int lines_before = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    rows();  // the kept rows of the text so far, grown by the new lines alone
+    int lines_before = kept.lines.back();  // the hard line after the last line break
     text += more;
+    grow_rows(*this, widget_style(*this), kept);
+    mark_checked(kept, text);
     line_colours.resize(lines_before);
     line_colours.insert(line_colours.end(), colours.begin(), colours.end());
 }
@@ -174,6 +205,7 @@ void GtkTextView::drop_first_lines(int n) {
     if (lines == 0) return;
     shift_rows(kept, cut, lines);
     text.erase(0, static_cast<size_t>(cut));
+    mark_checked(kept, text);
     int colours = std::min(lines, static_cast<int>(line_colours.size()));
     line_colours.erase(line_colours.begin(), line_colours.begin() + colours);
     cursor = std::max(cursor - cut, 0);

@@ -11,6 +11,7 @@ namespace xf {
 
 struct RetainedScene {
     Pixmap pixmap = 0;  // 0: none yet
+    GC gc = nullptr;    // the buffer's own, made with it
     int width = 0;
     int height = 0;
     bool valid = false;  // holds the window's current content
@@ -32,6 +33,12 @@ void frame_clear(Display* display, int x, int y, int w, int h);
 // False, with nothing shown, when a card was drawn from a kept composite that no longer fit: the
 // frame must be drawn again (from frame_begin).
 bool frame_show(Display* display, Window window);
+
+// Whether the back buffer holds the window's current frame, so that a part of it may be drawn
+// again on its own and shown with frame_show_area.
+bool frame_kept(Window window);
+// Copies one rectangle of the back buffer onto the window.
+void frame_show_area(Display* display, Window window, int x, int y, int w, int h);
 
 // Copies a window drawn directly into the back buffer; call at the end of such a full redraw.
 void retained_capture(Display* display, Window window);

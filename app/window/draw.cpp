@@ -1,4 +1,7 @@
-// draw_all: the one full redraw of the window, drawn into its back buffer and then shown on it.
+// draw_all: the one full redraw of the window, drawn into its back buffer and then shown on it;
+// draw_view_change: the view and the two label strips alone, after a change of the view.
+#include <string>
+
 #include "app/window/layout.h"
 #include "app/window/state.h"
 #include "app/window/place.h"
@@ -19,18 +22,35 @@ void clear_box(const FormBox& box) {
     xf::frame_clear(g_display, box.left, box.top, box.width, box.height);
 }
 
-void draw_form() {
+// The view and the labels that tell of it. The two label areas are cleared on their own so
+// that a shorter text leaves nothing behind.
+void draw_view_and_labels() {
     const WindowForm& f = g_form;
-    for (GtkLabel* l : f.row_labels) l->draw();
-    for (GtkEntry* e : f.entries) e->draw();
-    for (GtkButton* b : f.buttons) b->draw();
-    // The two label areas are cleared on their own so that a shorter text leaves nothing behind.
     clear_box(current_layout().status);
     update_status_place();
     f.status->draw();
     f.view->draw();
     clear_box(current_layout().summary);
     f.summary->draw();
+}
+
+// The status and summary texts in the back buffer.
+struct DrawnLabels {
+    std::string status, summary;
+};
+DrawnLabels g_drawn;
+
+void draw_form() {
+    const WindowForm& f = g_form;
+    for (GtkLabel* l : f.row_labels) l->draw();
+    for (GtkEntry* e : f.entries) e->draw();
+    for (GtkButton* b : f.buttons) b->draw();
+    draw_view_and_labels();
+    g_drawn = {f.status->text, f.summary->text};
+}
+
+void show_box(const FormBox& b) {
+    xf::frame_show_area(g_display, g_window, b.left, b.top, b.width + 1, b.height + 1);
 }
 
 }  // namespace
@@ -43,4 +63,34 @@ void draw_all() {
         draw_form();
         aim_form(g_window);
     } while (!xf::frame_show(g_display, g_window));
+}
+
+namespace {
+
+// A label drawn again, with its strip shown, only when its text changed since it was last drawn.
+void redraw_label(GtkLabel& label, std::string& drawn, const FormBox& box) {
+    if (label.text == drawn) return;
+    clear_box(box);
+    label.draw();
+    show_box(box);
+    drawn = label.text;
+}
+
+}  // namespace
+
+void draw_view_change() {
+    if (!xf::frame_kept(g_window)) return draw_all();
+    aim_form(xf::retained_scene().pixmap);
+    if (!g_view->box_kept()) {  // a new focus or size: the whole frame
+        aim_form(g_window);
+        return draw_all();
+    }
+    const FormLayout& at = current_layout();
+    update_status_place();
+    redraw_label(*g_status_label, g_drawn.status, at.status);
+    g_view->draw();
+    show_box(at.view);
+    redraw_label(*g_summary_label, g_drawn.summary, at.summary);
+    aim_form(g_window);
+    XFlush(g_display);
 }

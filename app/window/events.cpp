@@ -55,7 +55,7 @@ void offer_key(const XKeyEvent& ev, KeySym keysym, const std::string& typed) {
     }
     if (g_view->on_key(keysym, typed.c_str(), ev.state)) {
         offer_view_selection(ev.time);
-        draw_all();
+        draw_view_change();
     }
 }
 
@@ -97,7 +97,7 @@ bool is_wheel(unsigned button) { return button == 4 || button == 5; }
 void on_button_press(const XButtonEvent& ev) {
     // The wheel scrolls the view under the pointer and moves no focus.
     if (is_wheel(ev.button)) {
-        if (g_view->on_button_press(ev.x, ev.y, ev.button)) draw_all();
+        if (g_view->on_button_press(ev.x, ev.y, ev.button)) draw_view_change();
         return;
     }
     unsigned marks = focus_marks();
@@ -138,7 +138,7 @@ void on_motion(const XMotionEvent& ev) {
             draw_all();
             return;
         }
-    if (g_view->on_motion(ev.x, ev.y)) draw_all();
+    if (g_view->on_motion(ev.x, ev.y)) draw_view_change();
 }
 
 void on_expose(const XExposeEvent& ev) {

@@ -170,6 +170,6 @@ bool take_followed_lines() {
     }
     window_follow_append(got.text, got.ranks);
     if (got.ended && f.thread.joinable()) f.thread.join();
-    draw_all();
+    draw_view_change();
     return !(got.ended && g_bk_stop);
 }

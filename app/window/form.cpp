@@ -112,6 +112,7 @@ void create_form(const WidgetHost& host) {
     f.view = new GtkTextView(host, at.view.left, at.view.top, at.view.right(), at.view.bottom());
     f.view->editable = false;
     f.view->bold_font = kBoldFont;
+    f.view->keep_box = true;  // drawn into the back buffer
     if (g_theme) f.view->bg = srgb_of(g_theme->surface);
     f.summary = make_label(host, "", at.summary);
     // A status or a summary too long for the window ends in "...".

@@ -70,7 +70,7 @@ double notch_ms(const std::string& text) {
     show_text(text);
     return median_steps(40, [](int i) {
         g_view->on_button_press(400, 350, i % 8 < 4 ? 4 : 5);
-        draw_all();
+        draw_view_change();
     });
 }
 
@@ -80,14 +80,16 @@ double append_ms() {
     const std::vector<int8_t> rank = {6};
     return median_steps(40, [&](int) {
         window_follow_append(line, rank);
-        draw_all();
+        draw_view_change();
     });
 }
 
 double expose_known_ms() {
     draw_all();
     xf::retained_window_size(760, 560);
-    double ms = median_steps(50, [](int) { xf::retained_present(g_display, g_window, 0, 0, 760, 560); });
+    double ms = median_steps(50, [](int) {
+        xf::retained_present(g_display, g_window, 0, 0, 760, 560);
+    });
     xf::retained_window_size(0, 0);
     return ms;
 }
@@ -131,10 +133,12 @@ Window find_titled(Display* dpy, const char* title) {
     return found;
 }
 
+// The view's lowest rows, where a followed line appears while the newest are in view: a strip
+// small enough to read back in a fraction of a millisecond.
 bool view_pixels(Display* dpy, Window w, std::vector<uint8_t>& out) {
     support::RgbImage img;
     std::string err;
-    if (!support::read_rgb(dpy, w, 20, 202, 720, 310, img, err)) return false;
+    if (!support::read_rgb(dpy, w, 20, 452, 720, 60, img, err)) return false;
     out = img.rgb;
     return true;
 }
@@ -209,8 +213,8 @@ void measure_latency(const std::string& bin, LiveFigures& f) {
     if (!mkdtemp(dir)) return;
     const std::string file = std::string(dir) + "/kern.log";
     std::FILE* out = std::fopen(file.c_str(), "w");
-    if (out) {
-        std::fputs("[    1.000000] latency start\n", out);
+    if (out) {  // more lines than the view holds: each new one shows in its lowest rows
+        std::fputs(log_text(40, 80).c_str(), out);
         std::fclose(out);
     }
     f.window_latency_ms = window_latency(support::shared_display(), bin, file, 15);
