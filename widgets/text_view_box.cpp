@@ -32,7 +32,8 @@ unsigned box_height(const KeptBox& k) { return unsigned(k.y2 - k.y1 + 1); }
 void fit_pixmap(GtkTextView& v, KeptBox& k, const KeptBox& old) {
     k.pixmap = old.pixmap;
     k.gc = old.gc;
-    bool same_size = old.pixmap && box_width(old) == box_width(k) && box_height(old) == box_height(k);
+    bool same_size = old.pixmap && box_width(old) == box_width(k) &&
+                     box_height(old) == box_height(k);
     if (same_size) return;
     if (old.pixmap) XFreePixmap(v.display, old.pixmap);
     k.pixmap = XCreatePixmap(v.display, v.window, box_width(k), box_height(k),

@@ -79,7 +79,7 @@ void follow_thread(WindowFollow& f) {
     printer.stop = &f.stop;
     printer.on_line = [&f](const std::string& text, int rank) { hand_over(f, text, rank); };
     follow_source(f.plan, printer);
-    log_file_close(f.plan.source);
+    log_file_close(f.plan.source.file);
     {
         std::lock_guard<std::mutex> lock(f.mu);
         f.arrived.ended = true;
@@ -143,7 +143,7 @@ void window_follow_stop() {
         f.thread.join();
         drain_wake_pipe();
     } else if (f.plan.active) {
-        log_file_close(f.plan.source);
+        log_file_close(f.plan.source.file);
     }
     f.plan = FollowPlan{};
     // Without a follow nothing answers a stop signal here: it ends the window as before, unless

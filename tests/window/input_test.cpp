@@ -156,7 +156,7 @@ TEST_F(GuiWindow, ShowLogsDmesgGetsOnlyTheStandardDescriptors) {
     Session s(dpy, {"--logging", tmp.file("run.csv")}, dmesg.dir.path);
     ASSERT_TRUE(s.ready());
     ASSERT_TRUE(s.click(90, 149));  // "Show log"
-    EXPECT_TRUE(status_shows(s, "log: rc 0"));
+    EXPECT_TRUE(action_status_shows(s, "log: rc 0"));
     s.close();
     const std::string listing = faults::read_text(dmesg.dir.file("fds.txt"));
     EXPECT_EQ(faults::listed_descriptors(listing), (std::set<int>{0, 1, 2})) << listing;
