@@ -1,7 +1,9 @@
 #include "app/window/start.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "app/console/options.h"
 #include "app/log/kernel_prio.h"
 #include "framework/option_words.h"
 
@@ -9,66 +11,40 @@ WindowStart g_window_start;
 
 namespace {
 
-enum class Use {
-    entry,    // fills an entry
-    source,   // passed on to each "Show log"
-    follow,   // the window follows
-    refused,  // the console's output or listing: the window cannot use it
-    window,   // --window itself
-};
+// The options the window reads itself: the entries' first texts and whether it follows. Every
+// other option of the console command (the source, the journal's boot and folder, the level
+// rule, and any that join them) goes with each "Show log" as it was given.
+constexpr const char* kEntryOptions[3] = {"-n", "--filter", "--level"};
 
-struct WindowOption {
-    const char* name;
-    bool takes_value;
-    Use use;
-    int entry;  // for Use::entry: 0 lines, 1 filter, 2 level
-};
+// The console's output modes and listings, which the window cannot show.
+constexpr const char* kRefused[] = {"--json", "--color", "--list-boots", "--selftest"};
 
-// Every application option a --window run knows. New console options that choose the source or
-// the lines (the journal's, the time range's, the pattern filters) join as `Use::source`; new
-// output modes as `Use::refused`.
-constexpr WindowOption kWindowOptions[] = {
-    {"-n", true, Use::entry, 0},
-    {"--filter", true, Use::entry, 1},
-    {"--level", true, Use::entry, 2},
-    {"--file", true, Use::source, 0},
-    {"--prio", true, Use::source, 0},
-    {"--follow", false, Use::follow, 0},
-    {"-f", false, Use::follow, 0},
-    {"--json", false, Use::refused, 0},
-    {"--color", true, Use::refused, 0},
-    {"--list-boots", false, Use::refused, 0},
-    {"--selftest", false, Use::refused, 0},
-    {"--window", false, Use::window, 0},
-};
-
-const WindowOption* option_of(const std::string& arg) {
-    for (const WindowOption& o : kWindowOptions)
-        if (arg == o.name) return &o;
+// The refused option `arg` names in any of its spellings (--json, --json=...), or null.
+const char* refused_of(const std::string& arg) {
+    for (const char* name : kRefused)
+        if (bk_names_option(arg, name)) return name;
     return nullptr;
 }
 
-// A refused option in any of its spellings (--json, --json=...).
-const WindowOption* refused_of(const std::string& arg) {
-    for (const WindowOption& o : kWindowOptions)
-        if (o.use == Use::refused && bk_names_option(arg, o.name)) return &o;
-    return nullptr;
+int entry_of(const ConsoleOption& o) {
+    for (int i = 0; i < 3; ++i)
+        if (std::strcmp(o.name, kEntryOptions[i]) == 0) return i;
+    return -1;
 }
 
-bool check_value(const WindowOption& o, const std::string& value, std::string& error) {
+bool check_value(const ConsoleOption& o, const std::string& value, std::string& error) {
     Prio prio;
-    if (std::string(o.name) == "--prio" && !prio_of(value, prio))
+    if (std::strcmp(o.name, "--prio") == 0 && !prio_of(value, prio))
         return error = "ringscan: unknown prio source " + value, false;
     return true;
 }
 
-void take(const WindowOption& o, const std::string* value, WindowStart& start) {
-    switch (o.use) {
-    case Use::entry: start.entries[size_t(o.entry)] = *value; break;
-    case Use::source: start.source.insert(start.source.end(), {o.name, *value}); break;
-    case Use::follow: start.follow = true; break;
-    default: return;
-    }
+void take(const ConsoleOption& o, const std::string* value, WindowStart& start) {
+    int entry = entry_of(o);
+    if (entry >= 0) start.entries[size_t(entry)] = *value;
+    else if (std::strcmp(o.name, "--follow") == 0) start.follow = true;
+    else if (value) start.source.insert(start.source.end(), {o.name, *value});
+    else start.source.push_back(o.name);
     start.show_log = true;
 }
 
@@ -81,13 +57,14 @@ bool wants_window(const std::vector<std::string>& args) {
 bool read_window_start(const std::vector<std::string>& args, WindowStart& start,
                        std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
-        if (const WindowOption* r = refused_of(args[i]))
-            return error = std::string("ringscan: ") + r->name + " cannot be used with --window",
+        if (args[i] == "--window") continue;
+        if (const char* refused = refused_of(args[i]))
+            return error = std::string("ringscan: ") + refused + " cannot be used with --window",
                    false;
-        const WindowOption* o = option_of(args[i]);
-        if (!o || (o->takes_value && i + 1 >= args.size()))
+        const ConsoleOption* o = console_option(args[i]);
+        if (!o || (o->value && i + 1 >= args.size()))
             return error = "ringscan: unknown option " + args[i], false;
-        const std::string* value = o->takes_value ? &args[++i] : nullptr;
+        const std::string* value = o->value ? &args[++i] : nullptr;
         if (value && !check_value(*o, *value, error)) return false;
         take(*o, value, start);
     }

@@ -1,6 +1,7 @@
 // `--window`: the window road even with application arguments. Its options fill the entries
-// (-n, --filter, --level, as typed), set what "Show log" reads and how (--file, --prio, ...) and
-// whether the window follows new lines (--follow); the console's output options are refused.
+// (-n, --filter, --level, as typed), set what "Show log" reads and how (--file, --journal,
+// --boot, --journal-dir, --prio, and the console's later options of the same kind) and whether
+// the window follows new lines (--follow); the console's output modes and listings are refused.
 #pragma once
 
 #include <array>

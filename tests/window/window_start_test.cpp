@@ -5,10 +5,13 @@
 #include "gui_window.h"
 #include "view_text.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
 #include "app/window/headless_actions.h"
+#include "tests/support/journal_files.h"
 
 namespace window_test {
 namespace {
@@ -25,6 +28,7 @@ TEST_F(GuiWindow, OptionsTheWindowCannotUseAreRefusedByName) {
         {{"--window", "--color", "never"}, "ringscan: --color cannot be used with --window\n"},
         {{"--window", "--color=auto"}, "ringscan: --color cannot be used with --window\n"},
         {{"--window", "--selftest"}, "ringscan: --selftest cannot be used with --window\n"},
+        {{"--window", "--list-boots"}, "ringscan: --list-boots cannot be used with --window\n"},
         {{"--window", "--prio", "rumour"}, "ringscan: unknown prio source rumour\n"},
         {{"--window", "-n"}, "ringscan: unknown option -n\n"},
         {{"--window", "extra"}, "ringscan: unknown option extra\n"},
@@ -57,7 +61,17 @@ TEST_F(GuiWindow, WindowOptionsFillTheEntriesAndChooseTheSource) {
                         "Dec 24 10:00:00 host kernel: [    1.000000] probe: warning: slow\n"
                         "Dec 24 10:00:01 host kernel: [    2.000000] probe: all fine\n"
                         "Dec 24 10:00:02 host kernel: [    3.000000] other: error: gone\n");
+    const std::string journal_dir = tmp.file("journal");
+    mkdir(journal_dir.c_str(), 0700);
+    ASSERT_EQ(support::write_journal(journal_dir + "/system.journal",
+                                     {{support::boot_id('a'), 1798000000000000, "usb 1-1: probe",
+                                       6},
+                                      {support::boot_id('a'), 1798000001000000, "sda: error", 3}}),
+              "");
     const Start cases[] = {
+        {"journal",
+         {"--journal-dir", journal_dir, "--prio", "kernel"},
+         {"-n", "20", "--journal-dir", journal_dir, "--prio", "kernel"}},
         {"entries", {"-n", "3", "--level", "warn"}, {"-n", "3", "--level", "warn"}},
         {"filter as typed", {"--filter", "usb"}, {"-n", "20", "--filter", "usb"}},
         {"file and prio",
