@@ -1,6 +1,7 @@
 #include "live_bench.h"
 
 #include "support/xvfb.h"
+#include "gui_run.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -94,43 +95,12 @@ double expose_known_ms() {
     return ms;
 }
 
-pid_t spawn(const std::vector<std::string>& args, int out_fd) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        int null_fd = open("/dev/null", O_RDWR);
-        dup2(out_fd >= 0 ? out_fd : null_fd, 1);
-        dup2(null_fd, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
 void append_line(const std::string& path, int i) {
     std::string line = "[" + std::to_string(5000 + i) + ".000000] latency probe " +
                        std::to_string(i) + "\n";
     int fd = open(path.c_str(), O_WRONLY | O_APPEND);
     if (write(fd, line.data(), line.size()) < 0) std::perror("write");
     close(fd);
-}
-
-Window find_titled(Display* dpy, const char* title) {
-    Window root = DefaultRootWindow(dpy), parent, *kids = nullptr, found = 0;
-    unsigned n = 0;
-    XQueryTree(dpy, root, &root, &parent, &kids, &n);
-    for (unsigned i = 0; i < n && !found; ++i) {
-        char* name = nullptr;
-        XWindowAttributes wa;
-        if (XFetchName(dpy, kids[i], &name) && name && std::string(name) == title &&
-            XGetWindowAttributes(dpy, kids[i], &wa) && wa.map_state == IsViewable)
-            found = kids[i];
-        if (name) XFree(name);
-    }
-    if (kids) XFree(kids);
-    return found;
 }
 
 // The view's lowest rows, where a followed line appears while the newest are in view: a strip
@@ -145,10 +115,10 @@ bool view_pixels(Display* dpy, Window w, std::vector<uint8_t>& out) {
 
 // Appends a line and times how long until the view's pixels change, for each of `n` lines.
 double window_latency(Display* dpy, const std::string& bin, const std::string& file, int n) {
-    pid_t pid = spawn({bin, "--window", "--follow", "--file", file}, -1);
+    pid_t pid = bench::spawn({bin, "--window", "--follow", "--file", file}, -1);
     Window w = 0;
     auto t0 = Clock::now();
-    while (ms_since(t0) < 20000 && !(w = find_titled(dpy, "ringscan - util_boxgui")))
+    while (ms_since(t0) < 20000 && !(w = bench::find_gui(dpy)))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // its first frame settles
     std::vector<double> t;
@@ -172,7 +142,7 @@ double window_latency(Display* dpy, const std::string& bin, const std::string& f
 double console_latency(const std::string& bin, const std::string& file, int n) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
-    pid_t pid = spawn({bin, "--follow", "--file", file, "--color", "never"}, fds[1]);
+    pid_t pid = bench::spawn({bin, "--follow", "--file", file, "--color", "never"}, fds[1]);
     close(fds[1]);
     char buf[65536];
     pollfd p{fds[0], POLLIN, 0};

@@ -4,6 +4,7 @@
 // time from process start to its first complete frame (against a minimal X client as the peer),
 // its CPU time over 5 idle seconds and its peak RSS.
 #include "support/xvfb.h"
+#include "gui_run.h"
 #include "live_bench.h"
 
 #include <signal.h>
@@ -219,38 +220,6 @@ Samples measure(const Form& flat, const Form& themed) {
     return s;
 }
 
-pid_t spawn(const std::vector<std::string>& argv_s) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const auto& a : argv_s) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        int null_fd = open("/dev/null", O_RDWR);
-        dup2(null_fd, 1);
-        dup2(null_fd, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-Window find_gui(Display* dpy) {
-    Window root = DefaultRootWindow(dpy), parent, *kids = nullptr, found = 0;
-    unsigned n = 0;
-    XQueryTree(dpy, root, &root, &parent, &kids, &n);
-    for (unsigned i = 0; i < n && !found; ++i) {
-        char* name = nullptr;
-        XWindowAttributes wa;
-        if (XFetchName(dpy, kids[i], &name) && name &&
-            std::string(name) == "ringscan - util_boxgui" &&
-            XGetWindowAttributes(dpy, kids[i], &wa) && wa.map_state == IsViewable)
-            found = kids[i];
-        if (name) XFree(name);
-    }
-    if (kids) XFree(kids);
-    return found;
-}
-
 // The first frame is complete once the summary line, drawn last, shows.
 bool frame_complete(Display* dpy, Window w) {
     support::RgbImage img;
@@ -298,9 +267,9 @@ void close_gui(Display* dpy, Window w, pid_t pid) {
 // Starts the binary and waits for its first complete frame; `ms` is the time that took.
 pid_t start_gui(Display* dpy, const std::string& bin, Window& w, double& ms) {
     auto t0 = Clock::now();
-    pid_t pid = spawn({bin});
+    pid_t pid = bench::spawn({bin});
     w = 0;
-    while (ms_since(t0) < 20000 && !(w = find_gui(dpy)))
+    while (ms_since(t0) < 20000 && !(w = bench::find_gui(dpy)))
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     while (ms_since(t0) < 20000 && !frame_complete(dpy, w))
         std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -324,7 +293,7 @@ double first_frame_ms(Display* dpy, const std::string& bin) {
 
 double peer_ms() {
     return median_ms(5, [] {
-        pid_t pid = spawn({"/usr/bin/xwininfo", "-root"});
+        pid_t pid = bench::spawn({"/usr/bin/xwininfo", "-root"});
         int st = 0;
         waitpid(pid, &st, 0);
     });

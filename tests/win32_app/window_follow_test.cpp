@@ -22,15 +22,6 @@ void append_to(const std::wstring& path, const std::string& bytes) {
     std::fclose(f);
 }
 
-std::wstring windows_text(const std::string& text) {
-    std::wstring out;
-    for (char c : text) {
-        if (c == '\n') out += L'\r';
-        out += wchar_t(c);
-    }
-    return out;
-}
-
 // The view's text through the clipboard; the keys are sent again while it stays empty, as input
 // sent while Wine settles the window can be lost.
 std::wstring copied_view(HWND hwnd) {
