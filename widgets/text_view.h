@@ -91,7 +91,7 @@ struct GtkTextView : GtkWidget {
     GtkTextView();
     GtkTextView(const WidgetHost& host, int x1, int y1, int x2, int y2);
 
-    void build_lines(TextRows& rows) const;
+    void build_lines(TextRows& rows_out) const;
     // The wrapped rows of the text as it stands, kept from the last call while nothing they
     // depend on changed; the reference lives until the next change of text or geometry.
     const TextRows& rows() const;
@@ -126,7 +126,7 @@ struct GtkTextView : GtkWidget {
     // shows its newest lines.
     void show_end();
     // Moves the first visible row by `rows`, within the text's rows; the cursor stays.
-    void scroll_by(int rows);
+    void scroll_by(int by);
     // The byte position nearest to the point: the row under y, the column nearest to x.
     int position_at(int x, int y) const;
     bool has_selection() const;

@@ -157,7 +157,7 @@ int GtkTextView::row_line(int r) const {
     return kept.lines[r];
 }
 
-void GtkTextView::build_lines(TextRows& out) const { out = rows(); }
+void GtkTextView::build_lines(TextRows& rows_out) const { rows_out = rows(); }
 
 bool GtkTextView::at_end() const {
     return top_row + visible_rows() >= static_cast<int>(rows().size());
