@@ -106,7 +106,7 @@ void GtkTextView::set_text(const std::string& s, std::vector<LineColour> colours
 
 void GtkTextView::show_end() {
     cursor = anchor = text_length(*this);
-    ensure_cursor_visible();
+    top_row = std::max(static_cast<int>(rows().size()) - visible_rows(), 0);
 }
 
 void GtkTextView::scroll_by(int by) {

@@ -122,8 +122,8 @@ struct GtkTextView : GtkWidget {
     void set_text(const std::string& s);
     // The text with a colour for each of its hard lines, as its owner classified them.
     void set_text(const std::string& s, std::vector<LineColour> colours);
-    // Moves the cursor to the end of the text and scrolls until its row is in view, as a tail
-    // shows its newest lines.
+    // Moves the cursor to the end of the text and scrolls so that the last rows fill the view,
+    // as a tail shows its newest lines.
     void show_end();
     // Moves the first visible row by `rows`, within the text's rows; the cursor stays.
     void scroll_by(int by);

@@ -78,7 +78,11 @@ bool fit_form_to(int width, int height) {
     for (size_t i = 0; i < f.entries.size(); ++i) place(*f.entries[i], at.entries[i]);
     for (size_t i = 0; i < f.buttons.size(); ++i) place(*f.buttons[i], at.buttons[i]);
     place(*f.status, at.status);
+    // The view keeps its first row in view, or its newest rows when it showed its last one.
+    bool at_end = f.view->at_end();
     place(*f.view, at.view);
+    int last_top = std::max(int(f.view->rows().size()) - f.view->visible_rows(), 0);
+    f.view->top_row = at_end ? last_top : std::min(f.view->top_row, last_top);
     place(*f.summary, at.summary);
     return true;
 }

@@ -92,6 +92,22 @@ TEST_F(GuiWindow, ResizedFormReachesTheNewMargins) {
     EXPECT_EQ(started.close().status, 0);
 }
 
+// A view that showed its newest rows goes on showing them, as many as now fit: 60 lines shown
+// by 40 are 41 rows of text; at 1200x900 the view's 650 pixels hold 37 rows of 17.
+TEST_F(GuiWindow, ResizedViewKeepsItsNewestRowsInView) {
+    std::string log;
+    for (int i = 1; i <= 60; ++i) log += "[   " + std::to_string(10 + i) + ".000000] probe\n";
+    set_log(log);
+    Session s(dpy, {"--window", "-n", "40"}, dmesg_dir());
+    ASSERT_TRUE(s.ready());
+    ASSERT_TRUE(status_shows(s, "log: rc 0 (rows 26-41 of 41)"));
+    ASSERT_TRUE(resize(s.window(), 1200, 900));
+    EXPECT_TRUE(status_shows(s, "log: rc 0 (rows 6-41 of 41)"));
+    ASSERT_TRUE(resize(s.window(), 760, 560));
+    EXPECT_TRUE(status_shows(s, "log: rc 0 (rows 26-41 of 41)"));
+    EXPECT_EQ(s.close().status, 0);
+}
+
 TEST_F(GuiWindow, AtTheMinimumSizeNothingIsCutOff) {
     Session s(dpy, {}, dmesg_dir());
     ASSERT_TRUE(s.ready());
