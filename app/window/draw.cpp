@@ -1,5 +1,6 @@
 // draw_all: the one full redraw of the window, drawn into its back buffer and then shown on it;
 // draw_view_change: the view and the two label strips alone, after a change of the view.
+#include <algorithm>
 #include <string>
 
 #include "app/window/layout.h"
@@ -68,11 +69,15 @@ void draw_all() {
 namespace {
 
 // A label drawn again, with its strip shown, only when its text changed since it was last drawn.
+// The strip is cleared and shown to the window's right edge, where a long text runs on into the
+// margin as it does in a full redraw.
 void redraw_label(GtkLabel& label, std::string& drawn, const FormBox& box) {
     if (label.text == drawn) return;
-    clear_box(box);
+    FormBox strip = box;
+    strip.width = std::max(xf::retained_scene().width - box.left, box.width);
+    clear_box(strip);
     label.draw();
-    show_box(box);
+    show_box(strip);
     drawn = label.text;
 }
 
