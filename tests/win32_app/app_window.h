@@ -126,6 +126,13 @@ inline std::wstring windows_text(const std::string& text) {
     return out;
 }
 
+// Empties the clipboard, so that a later read sees only what was copied after it.
+inline void clear_clipboard() {
+    if (!OpenClipboard(nullptr)) return;
+    EmptyClipboard();
+    CloseClipboard();
+}
+
 // The clipboard's CF_UNICODETEXT, empty when it holds none.
 inline std::wstring clipboard_text() {
     std::wstring text;

@@ -25,6 +25,7 @@ void append_to(const std::wstring& path, const std::string& bytes) {
 // The view's text through the clipboard; the keys are sent again while it stays empty, as input
 // sent while Wine settles the window can be lost.
 std::wstring copied_view(HWND hwnd) {
+    clear_clipboard();
     std::wstring got;
     for (int attempt = 0; attempt < 5 && got.empty(); ++attempt) {
         click_at_client(hwnd, 400, 350);
@@ -54,6 +55,7 @@ TEST(Win32AppWindowFollow, AppendedLinesArriveInTheView) {
     std::wstring got;
     for (int i = 0; i < 50 && got != want; ++i, Sleep(100)) got = copied_view(hwnd);
     EXPECT_TRUE(got == want) << narrow(got);
+    clear_clipboard();  // the next test's copy starts from an empty clipboard
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(app.wait_exit(), 0) << app.err();
 }
