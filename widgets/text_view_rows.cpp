@@ -2,6 +2,7 @@
 // redone only when the text, the width or the font changes and grown when lines are appended.
 #include <algorithm>
 
+#include "framework/utf8.h"
 #include "widgets/text_field.h"
 #include "widgets/text_view.h"
 #include "widgets/text_view_rows.h"
@@ -10,35 +11,43 @@ using namespace tv;
 
 namespace {
 
-// The most bytes from s that fit in `limit` pixels, when the bytes up to e do not all fit: probes
-// doubling from 64 bytes, then halving, so that a long line costs a few measures per row.
+// The character boundary at or before byte s + n, as an offset from s.
+int boundary(const GtkTextView& v, int s, int n) { return bk_utf8_floor(v.text, s + n) - s; }
+
+// The most bytes from s, whole characters, that fit in `limit` pixels, when the bytes up to e do
+// not all fit: probes doubling from 64 bytes, then halving, so that a long line costs a few
+// measures per row.
 int fitting_bytes(const GtkTextView& v, const SStyle& style, int s, int e, int limit) {
-    int lo = 0, hi = e - s;  // lo bytes fit, hi bytes do not
+    int lo = 0, hi = e - s;  // lo bytes fit, hi bytes do not; both end a character
     for (int probe = 64; probe < hi; probe *= 2) {
-        if (width_of(v, style, s, probe) > limit) {
-            hi = probe;
+        int at = boundary(v, s, probe);
+        if (at <= lo) continue;
+        if (width_of(v, style, s, at) > limit) {
+            hi = at;
             break;
         }
-        lo = probe;
+        lo = at;
     }
-    while (hi - lo > 1) {
-        int mid = lo + (hi - lo) / 2;
+    for (;;) {
+        int mid = boundary(v, s, lo + (hi - lo) / 2);
+        if (mid <= lo) mid = bk_utf8_next(v.text, s + lo) - s;
+        if (mid >= hi) return lo;
         if (width_of(v, style, s, mid) <= limit) lo = mid;
         else hi = mid;
     }
-    return lo;
 }
 
-// Length of the next wrapped row from s: after the last space that fits, else the bytes that fit,
-// at least one.
+// Length of the next wrapped row from s: after the last space that fits, else the characters that
+// fit, at least one.
 int wrapped_row_length(const GtkTextView& v, const SStyle& style, int s, int e, int limit) {
     int fit = fitting_bytes(v, style, s, e, limit);
     if (fit > 0) {
         size_t space = v.text.rfind(' ', static_cast<size_t>(s + fit - 1));
         if (space != std::string::npos && static_cast<int>(space) >= s)
             return static_cast<int>(space) - s + 1;
+        return fit;
     }
-    return std::max(fit, 1);
+    return bk_utf8_next(v.text, s) - s;
 }
 
 void add_hard_line(const GtkTextView& v, const SStyle& style, int s, int e, int limit,
