@@ -88,12 +88,13 @@ std::string console_usage() {
 }
 
 std::string framework_usage() {
-    return bk_options_usage("ringscan",
-                            "app options: --filter --grep --exclude --level --file --journal "
-                            "--journal-dir --boot "
-                            "--list-boots --follow --color --json --prio --window --logic --selftest "
-                            "(common options come first; --logic ... is verbatim)",
-                            {"uptime_seconds", "process_count"});
+    return bk_options_usage(
+        "ringscan",
+        "app options: --filter --grep --exclude --level --file --journal "
+        "--journal-dir --boot "
+        "--list-boots --follow --color --json --prio --window --logic --selftest "
+        "(common options come first; --logic ... is verbatim)",
+        {"uptime_seconds", "process_count"});
 }
 
 std::string gui_refused(const char* opt) {
