@@ -33,12 +33,8 @@ constexpr int kLastBoldRank = 2;  // emerg, alert and crit are bold, as on the c
 std::vector<LineColour> level_colours(const std::vector<int8_t>& ranks, const std::string& view) {
     const size_t lines = size_t(std::count(view.begin(), view.end(), '\n')) + 1;
     std::vector<LineColour> colours;
-    for (size_t i = 0; i < lines; ++i) {
-        int rank = i < ranks.size() ? ranks[i] : -1;
-        const BkRgb* c = bk_level_colour(g_theme, rank);
-        bool bold = rank >= 0 && rank <= kLastBoldRank;
-        colours.push_back(c ? LineColour{true, srgb_of(*c), bold} : LineColour{});
-    }
+    for (size_t i = 0; i < lines; ++i)
+        colours.push_back(line_colour(i < ranks.size() ? ranks[i] : -1));
     return colours;
 }
 
@@ -49,6 +45,12 @@ void show_in_view(const std::string& view, const std::vector<int8_t>& ranks) {
 }
 
 }  // namespace
+
+LineColour line_colour(int rank) {
+    const BkRgb* c = bk_level_colour(g_theme, rank);
+    bool bold = rank >= 0 && rank <= kLastBoldRank;
+    return c ? LineColour{true, srgb_of(*c), bold} : LineColour{};
+}
 
 void set_summary(const std::string& text) { set_label(*g_summary_label, summary_of(text)); }
 

@@ -97,10 +97,7 @@ void drain_wake_pipe() {
 
 std::vector<LineColour> colours_of(const std::vector<int8_t>& ranks) {
     std::vector<LineColour> colours;
-    for (int8_t rank : ranks) {
-        const BkRgb* c = bk_level_colour(g_theme, rank);
-        colours.push_back(c ? LineColour{true, srgb_of(*c)} : LineColour{});
-    }
+    for (int8_t rank : ranks) colours.push_back(line_colour(rank));
     return colours;
 }
 
