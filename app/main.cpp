@@ -12,6 +12,7 @@
 #include "app/window/window.h"
 #include "app/identity.h"
 #include "app/console/result.h"
+#include "app/window/start.h"
 #include "framework/bk_xlib.h"
 #include "framework/options.h"
 #include "framework/platform.h"
@@ -71,6 +72,16 @@ int run_logic(const std::vector<const char*>& rest) {
     return unknown_logic();
 }
 
+// --window with application arguments: the window with those options, or the refusal.
+int run_window(const std::vector<std::string>& args) {
+    std::string error;
+    if (!read_window_start(args, g_window_start, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    return gui_main();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +102,8 @@ int main(int argc, char** argv) {
     for (const std::string& arg : g_opts.rest) bk_rest.push_back(arg.c_str());
 
     if (kWindowOnly) return gui_main();
+    if (wants_window(g_opts.rest) && g_opts.rest.front() != "--logic")
+        return run_window(g_opts.rest);
     if (bk_rest.size() == 1) {
         if (choose_window_road()) return gui_main();
         return print_and_exit(logic_run({}));

@@ -221,5 +221,7 @@ extern "C" int XSendEvent(Display*, Window w, int, long, XEvent* event) {
     if (!event || !d || !d->is_window || !g_display) return 0;
     enqueue(*event);
     g_display->queue.back().xany.send_event = 1;
+    // A sender on another thread wakes the window's thread, which may be waiting in XNextEvent.
+    if (d->hwnd) PostMessageW(d->hwnd, WM_NULL, 0, 0);
     return 1;
 }

@@ -275,7 +275,9 @@ void draw_hint(GtkEntry& e, const SStyle& style, int u) {
     if (!e.text.empty() || !style.font || e.hint.empty()) return;
     XSetFont(e.display, e.gc, style.font->fid);
     XSetForeground(e.display, e.gc, widget_pixel(e, e.hint_fg));
-    xf::draw_text(e.display, e.window, e.gc, u, baseline(e, style.font), e.hint);
+    // A box narrower than the hint shows its start with an ellipsis.
+    xf::draw_text(e.display, e.window, e.gc, u, baseline(e, style.font),
+                  xf::fit_text(style, e.hint, inner_width(e)));
 }
 
 void draw_caret(GtkEntry& e, const SStyle& style, int u) {

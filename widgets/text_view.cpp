@@ -28,38 +28,6 @@ void take_theme(GtkTextView& v) {
     v.selection_fg = selected_text_colour();
 }
 
-int wrap_width(const GtkTextView& v) { return (v.x2 - v.x1) - (2 * v.pad_px() + 4); }
-
-// Length of the next wrapped row from s: after the last space that fits, else the characters that
-// fit, at least one.
-int wrapped_row_length(const GtkTextView& v, const SStyle& style, int s, int e, int limit) {
-    int last_break = 0, fits = 0;
-    for (int i = bk_utf8_next(v.text, s) - s; s + i <= e; i = bk_utf8_next(v.text, s + i) - s) {
-        if (width_of(v, style, s, i) > limit) break;
-        fits = i;
-        if (v.text[size_t(s + i - 1)] == ' ') last_break = i;
-    }
-    if (last_break > 0) return last_break;
-    return fits > 0 ? fits : bk_utf8_next(v.text, s) - s;
-}
-
-void add_hard_line(const GtkTextView& v, const SStyle& style, int s, int e, TextRows& rows) {
-    int limit = wrap_width(v);
-    if (!v.wrap || limit <= 10) {
-        rows.emplace_back(s, e - s);
-        return;
-    }
-    do {
-        if (width_of(v, style, s, e - s) <= limit) {
-            rows.emplace_back(s, e - s);
-            return;
-        }
-        int n = wrapped_row_length(v, style, s, e, limit);
-        rows.emplace_back(s, n);
-        s += n;
-    } while (s < e);
-}
-
 }  // namespace
 
 namespace tv {
@@ -78,19 +46,6 @@ int row_origin(const GtkTextView& v, const SStyle& style, const std::pair<int, i
     int free = (v.x2 - v.x1) - 2 * pad - width_of(v, style, row.first, row.second);
     if (free <= 0) return x;
     return x + (v.align == 1 ? free / 2 : free);
-}
-
-void rows_of(const GtkTextView& v, const SStyle& style, TextRows& rows) {
-    rows.clear();
-    int s = 0;
-    for (;;) {
-        size_t nl = v.text.find('\n', s);
-        int e = nl == std::string::npos ? text_length(v) : static_cast<int>(nl);
-        add_hard_line(v, style, s, e, rows);
-        if (nl == std::string::npos) break;
-        s = e + 1;
-    }
-    if (rows.empty()) rows.emplace_back(0, 0);
 }
 
 int line_start(const std::string& t, int pos) {
@@ -117,12 +72,12 @@ int GtkTextView::pad_px() const {
     return xf::design_active() ? std::max(padding, unit_padding()) : padding;
 }
 
-void GtkTextView::build_lines(TextRows& rows) const { rows_of(*this, widget_style(*this), rows); }
-
 int GtkTextView::visible_rows() const {
     int n = (y2 - y1 - 2 * pad_px()) / line_height(widget_style(*this));
     return std::max(n, 1);
 }
+
+int GtkTextView::row_height() const { return line_height(widget_style(*this)); }
 
 int cursor_row(const TextRows& rows, int cursor) {
     for (size_t i = 0; i < rows.size(); ++i)
@@ -132,9 +87,7 @@ int cursor_row(const TextRows& rows, int cursor) {
 }
 
 void GtkTextView::ensure_cursor_visible() {
-    TextRows rows;
-    build_lines(rows);
-    int r = cursor_row(rows, cursor);
+    int r = cursor_row(rows(), cursor);
     if (r < top_row) top_row = r;
     int n = visible_rows();
     if (r >= top_row + n) top_row = r - n + 1;
@@ -145,6 +98,7 @@ void GtkTextView::set_text(const std::string& s) { set_text(s, {}); }
 void GtkTextView::set_text(const std::string& s, std::vector<LineColour> colours) {
     text = s;
     if (max_length > 0 && text_length(*this) > max_length) text.resize(max_length);
+    text_changed();
     cursor = anchor = 0;
     top_row = 0;
     line_colours = std::move(colours);
@@ -152,14 +106,12 @@ void GtkTextView::set_text(const std::string& s, std::vector<LineColour> colours
 
 void GtkTextView::show_end() {
     cursor = anchor = text_length(*this);
-    ensure_cursor_visible();
+    top_row = std::max(static_cast<int>(rows().size()) - visible_rows(), 0);
 }
 
-void GtkTextView::scroll_by(int rows) {
-    TextRows all;
-    build_lines(all);
-    int last_top = std::max(static_cast<int>(all.size()) - visible_rows(), 0);
-    top_row = std::clamp(top_row + rows, 0, last_top);
+void GtkTextView::scroll_by(int by) {
+    int last_top = std::max(static_cast<int>(rows().size()) - visible_rows(), 0);
+    top_row = std::clamp(top_row + by, 0, last_top);
 }
 
 namespace {
@@ -186,9 +138,8 @@ int column_at(const GtkTextView& v, const SStyle& style, const std::pair<int, in
 
 int GtkTextView::position_at(int x, int y) const {
     SStyle style = widget_style(*this);
-    TextRows rows;
-    rows_of(*this, style, rows);
-    const std::pair<int, int>& row = rows[row_at(*this, style, rows, y)];
+    const TextRows& all = rows();
+    const std::pair<int, int>& row = all[row_at(*this, style, all, y)];
     return row.first + column_at(*this, style, row, x);
 }
 

@@ -21,6 +21,37 @@ struct LineColour {
     bool bold = false;
 };
 
+// The wrapped rows kept between draws, with what they were made from: they are redone only when
+// the text, the wrap width, the font or the wrap switch changes, and grown at the end when the
+// text only grew there.
+struct KeptRows {
+    bool valid = false;
+    std::string text;  // the text the rows were made from
+    int limit = 0;     // wrap width in pixels
+    Font font = 0;     // the font they were measured in
+    bool wrap = true;
+    TextRows rows;
+    std::vector<int> lines;  // the hard line of each row
+    // Set once `text` was found equal to the text: while the text's bytes stay where they were,
+    // its size and a sample of its bytes are the same, the rows are taken without comparing it
+    // all. The view's own changes of its text clear it.
+    bool checked = false;
+    const char* data = nullptr;
+    unsigned long long sample = 0;
+};
+
+// The view's box (its background, outline or focus ring) as last drawn, copied back for the
+// next draw while the drawable, the geometry, the focus and the colours stay the same.
+struct KeptBox {
+    Pixmap pixmap = 0;  // 0: none kept
+    GC gc = nullptr;    // copies without exposure events
+    Drawable drawable = 0;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool focused = false, enabled = true, design = false;
+    unsigned long bg = 0, focus = 0;
+    const void* theme = nullptr;
+};
+
 struct GtkTextView : GtkWidget {
     static constexpr std::string_view type_name = "GtkTextView";
     int cursor = 0;         // byte offset 0..length, on a character boundary
@@ -47,11 +78,34 @@ struct GtkTextView : GtkWidget {
     std::function<void()> on_change;       // after every edit
     std::vector<LineColour> line_colours;  // by hard line; set_text without colours empties it
 
+    mutable KeptRows kept;  // see rows()
+    // With keep_box (for a view drawn into a back buffer, never onto a window), draw() keeps
+    // its box and copies it back while nothing the box depends on changed.
+    bool keep_box = false;
+    KeptBox kept_box;
+    // The box drawn last is the one the next draw would draw.
+    bool box_kept() const;
+    // Code that changes `text` in place (not through the view's own calls) says so here.
+    void text_changed() { kept.checked = false; }
+
     GtkTextView();
     GtkTextView(const WidgetHost& host, int x1, int y1, int x2, int y2);
 
-    void build_lines(TextRows& rows) const;
+    void build_lines(TextRows& rows_out) const;
+    // The wrapped rows of the text as it stands, kept from the last call while nothing they
+    // depend on changed; the reference lives until the next change of text or geometry.
+    const TextRows& rows() const;
+    // The hard line (0-based) of row `r` of the rows rows() last made.
+    int row_line(int r) const;
+    // Adds complete lines (each ending with a line break) at the end of the text with their
+    // colours; only the new lines are wrapped. The cursor, the selection and the scroll stay.
+    void append_lines(const std::string& more, const std::vector<LineColour>& colours);
+    // Removes the first `n` hard lines; the rows in view stay in view while they remain.
+    void drop_first_lines(int n);
+    // The last row is in view.
+    bool at_end() const;
     int visible_rows() const;
+    int row_height() const;  // pixels from one row to the next
     int pad_px() const;
     void ensure_cursor_visible();
     // Buttons 4 and 5 (the wheel) scroll by three rows; button 1 places the cursor and the
@@ -68,11 +122,11 @@ struct GtkTextView : GtkWidget {
     void set_text(const std::string& s);
     // The text with a colour for each of its hard lines, as its owner classified them.
     void set_text(const std::string& s, std::vector<LineColour> colours);
-    // Moves the cursor to the end of the text and scrolls until its row is in view, as a tail
-    // shows its newest lines.
+    // Moves the cursor to the end of the text and scrolls so that the last rows fill the view,
+    // as a tail shows its newest lines.
     void show_end();
     // Moves the first visible row by `rows`, within the text's rows; the cursor stays.
-    void scroll_by(int rows);
+    void scroll_by(int by);
     // The byte position nearest to the point: the row under y, the column nearest to x.
     int position_at(int x, int y) const;
     bool has_selection() const;
@@ -80,6 +134,22 @@ struct GtkTextView : GtkWidget {
     std::string selected_text() const;
     void select_all();
 };
+
+// The scroll indicator's rectangle inside the view's right edge: drawn only while the text has
+// more rows than fit; its length the share of the rows in view (at least 6 pixels), its place
+// theirs among all.
+struct IndicatorBox {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+bool scroll_indicator(const GtkTextView& v, IndicatorBox& bar);
+// The indicator's colour: the muted text colour where it stands out at 3:1 against the view's
+// background, else the text colour.
+Srgb indicator_colour(const GtkTextView& v);
+void draw_scroll_indicator(GtkTextView& v);
+// The view's box: copied back from the kept one, else drawn (and kept with keep_box).
+void draw_view_box(GtkTextView& v, const SStyle& style);
+// WCAG contrast ratio of two colours, 1 to 21.
+double colour_contrast(Srgb a, Srgb b);
 
 // Index of the row holding `cursor`: the first whose range includes it, else the last.
 int cursor_row(const TextRows& rows, int cursor);

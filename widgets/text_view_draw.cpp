@@ -14,11 +14,6 @@ using namespace tv;
 
 namespace {
 
-// The hard line that row `r` belongs to: the line breaks before its start.
-int hard_line_of(const GtkTextView& v, const TextRows& rows, int r) {
-    return static_cast<int>(std::count(v.text.begin(), v.text.begin() + rows[r].first, '\n'));
-}
-
 // Text pixels of the rows: the line's own colour where it has one, while the view is enabled.
 struct RowInk {
     const GtkTextView& view;
@@ -90,14 +85,12 @@ void draw_rows(GtkTextView& v, const SStyle& style, const TextRows& rows, int n)
     if (!style.font) return;
     int lh = line_height(style), pad = v.pad_px();
     RowInk ink{v, v.enabled ? style.fg_pixel : widget_pixel(v, v.disabled_fg)};
-    int first = std::max(v.top_row, 0), line = -1;
+    int first = std::max(v.top_row, 0);
     for (int i = first - v.top_row; i < n && v.top_row + i < static_cast<int>(rows.size()); ++i) {
         int r = v.top_row + i;
         const std::pair<int, int>& row = rows[r];
-        // A row that starts right after a line break begins the next hard line.
-        if (line < 0) line = hard_line_of(v, rows, r);
-        else if (row.first > 0 && v.text[row.first - 1] == '\n') ++line;
         if (row.second == 0) continue;
+        int line = v.row_line(r);
         int baseline = v.y1 + pad + i * lh + style.font->ascent;
         XSetFont(v.display, v.gc, row_font(v, style, line));
         XSetForeground(v.display, v.gc, ink.of_line(line));
@@ -139,12 +132,12 @@ void GtkTextView::draw() {
     cursor = bk_utf8_floor(text, std::clamp(cursor, 0, text_length(*this)));
     anchor = bk_utf8_floor(text, std::clamp(anchor, 0, text_length(*this)));
     SStyle style = widget_style(*this);
-    draw_field_box(*this, style, enabled ? bg : disabled_bg, focus_color);
-    TextRows rows;
-    rows_of(*this, style, rows);
+    draw_view_box(*this, style);
+    const TextRows& rows = this->rows();
     int n = visible_rows();
     draw_selection(*this, style, rows, n);
     draw_rows(*this, style, rows, n);
     draw_caret(*this, style, rows, n);
+    draw_scroll_indicator(*this);
     XFlush(display);
 }

@@ -30,6 +30,7 @@ bool move_line(GtkTextView& v, int dir) {
 
 // Every edit ends here, and drops the selection.
 bool edited(GtkTextView& v) {
+    v.text_changed();
     v.anchor = v.cursor;
     v.ensure_cursor_visible();
     if (v.on_change) v.on_change();
@@ -67,9 +68,7 @@ bool page(GtkTextView& v, int dir) {
         v.top_row = std::max(v.top_row - n, 0);
         return true;
     }
-    TextRows rows;
-    v.build_lines(rows);
-    v.top_row = std::min(v.top_row + n, std::max(static_cast<int>(rows.size()) - n, 0));
+    v.top_row = std::min(v.top_row + n, std::max(static_cast<int>(v.rows().size()) - n, 0));
     return true;
 }
 
@@ -134,6 +133,7 @@ bool GtkTextView::on_key(unsigned long keysym, const char* typed, unsigned state
     if (keysym == XK_Delete) {
         if (cursor == text_length(*this)) return true;
         text.erase(size_t(cursor), size_t(bk_utf8_next(text, cursor) - cursor));
+        text_changed();
         anchor = cursor;
         if (on_change) on_change();
         return true;

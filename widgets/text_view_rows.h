@@ -16,8 +16,8 @@ int line_height(const SStyle& style);
 int width_of(const GtkTextView& v, const SStyle& style, int start, int n);
 // Left edge of a row's text: after the padding, moved by the alignment.
 int row_origin(const GtkTextView& v, const SStyle& style, const std::pair<int, int>& row);
-// The rows of the text: hard lines, wrapped at the box edge.
-void rows_of(const GtkTextView& v, const SStyle& style, TextRows& rows);
+// The width rows wrap at: the box less its padding and border.
+int wrap_width(const GtkTextView& v);
 // Start of the hard line holding `pos`, and its end (the next line break or the text's end).
 int line_start(const std::string& t, int pos);
 int line_end(const std::string& t, int pos);

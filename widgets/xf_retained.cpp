@@ -21,18 +21,25 @@ void fit_buffer(Display* display, Window window, const XWindowAttributes& attr) 
     RetainedScene& s = retained_scene();
     if (s.pixmap && s.width == attr.width && s.height == attr.height) return;
     if (s.pixmap) XFreePixmap(display, s.pixmap);
+    if (s.gc) XFreeGC(display, s.gc);
+    s.gc = nullptr;
     s.width = attr.width;
     s.height = attr.height;
     s.pixmap = XCreatePixmap(display, window, attr.width, attr.height, attr.depth);
     s.valid = false;
 }
 
-// A GC for the back buffer that queues no copy events; foreground the scene's background.
+// The back buffer's GC, which queues no copy events, made with the buffer; foreground the
+// scene's background.
 GC quiet_gc(Display* display, Drawable d) {
-    XGCValues v;
-    v.foreground = retained_scene().background;
-    v.graphics_exposures = False;
-    return XCreateGC(display, d, GCForeground | GCGraphicsExposures, &v);
+    RetainedScene& s = retained_scene();
+    if (!s.gc) {
+        XGCValues v;
+        v.graphics_exposures = False;
+        s.gc = XCreateGC(display, d, GCGraphicsExposures, &v);
+    }
+    XSetForeground(display, s.gc, s.background);
+    return s.gc;
 }
 
 }  // namespace
@@ -53,7 +60,6 @@ void frame_clear(Display* display, int x, int y, int w, int h) {
     RetainedScene& s = retained_scene();
     GC gc = quiet_gc(display, s.pixmap);
     XFillRectangle(display, s.pixmap, gc, x, y, unsigned(w), unsigned(h));
-    XFreeGC(display, gc);
 }
 
 bool frame_show(Display* display, Window window) {
@@ -61,10 +67,20 @@ bool frame_show(Display* display, Window window) {
     RetainedScene& s = retained_scene();
     GC gc = quiet_gc(display, s.pixmap);
     XCopyArea(display, s.pixmap, window, gc, 0, 0, s.width, s.height, 0, 0);
-    XFreeGC(display, gc);
     XFlush(display);
     s.valid = true;
     return true;
+}
+
+bool frame_kept(Window window) {
+    const RetainedScene& s = retained_scene();
+    return s.valid && s.pixmap && s.window == window;
+}
+
+void frame_show_area(Display* display, Window window, int x, int y, int w, int h) {
+    RetainedScene& s = retained_scene();
+    GC gc = quiet_gc(display, s.pixmap);
+    XCopyArea(display, s.pixmap, window, gc, x, y, unsigned(w), unsigned(h), x, y);
 }
 
 void retained_capture(Display* display, Window window) {
@@ -81,14 +97,36 @@ void retained_capture(Display* display, Window window) {
     s.valid = true;
 }
 
+void retained_window_size(int width, int height) {
+    retained_scene().window_width = width;
+    retained_scene().window_height = height;
+}
+
+namespace {
+
+// The window's size: as last learnt, else from the server.
+bool window_size(Display* display, Window window, int& width, int& height) {
+    const RetainedScene& s = retained_scene();
+    if (s.window_width > 0 && s.window_height > 0) {
+        width = s.window_width, height = s.window_height;
+        return true;
+    }
+    XWindowAttributes attr;
+    if (!XGetWindowAttributes(display, window, &attr)) return false;
+    width = attr.width, height = attr.height;
+    return true;
+}
+
+}  // namespace
+
 bool retained_present(Display* display, Window window, int x, int y, int w, int h) {
     RetainedScene& s = retained_scene();
     s.armed = true;
     int mode = render_mode_state();
     if (mode == kRenderImmediate || !s.valid || !s.pixmap || window != s.window) return false;
-    XWindowAttributes attr;
-    if (!XGetWindowAttributes(display, window, &attr)) return false;
-    if (attr.width != s.width || attr.height != s.height) {
+    int width = 0, height = 0;
+    if (!window_size(display, window, width, height)) return false;
+    if (width != s.width || height != s.height) {
         s.valid = false;
         return false;
     }

@@ -11,12 +11,15 @@ namespace xf {
 
 struct RetainedScene {
     Pixmap pixmap = 0;  // 0: none yet
+    GC gc = nullptr;    // the buffer's own, made with it
     int width = 0;
     int height = 0;
     bool valid = false;  // holds the window's current content
     bool armed = false;  // set by the first retained_present; capture waits for it
     Window window = 0;
     unsigned long background = 0;  // the window's background pixel, which a frame is cleared to
+    int window_width = 0;          // the window's size as its owner last learnt it; 0: ask
+    int window_height = 0;
 };
 
 RetainedScene& retained_scene();
@@ -31,8 +34,17 @@ void frame_clear(Display* display, int x, int y, int w, int h);
 // frame must be drawn again (from frame_begin).
 bool frame_show(Display* display, Window window);
 
+// Whether the back buffer holds the window's current frame, so that a part of it may be drawn
+// again on its own and shown with frame_show_area.
+bool frame_kept(Window window);
+// Copies one rectangle of the back buffer onto the window.
+void frame_show_area(Display* display, Window window, int x, int y, int w, int h);
+
 // Copies a window drawn directly into the back buffer; call at the end of such a full redraw.
 void retained_capture(Display* display, Window window);
+// The window's size, as its creation or a ConfigureNotify gave it: an Expose is then served
+// without asking the server.
+void retained_window_size(int width, int height);
 // Repaints an exposed rectangle from the back buffer; false: the caller must redraw everything.
 bool retained_present(Display* display, Window window, int x, int y, int w, int h);
 

@@ -61,6 +61,9 @@ const std::vector<ConsoleOption>& console_options() {
      Synopsis::alone, true, true},
     {"--prio", nullptr, "FROM", "where levels come from: keywords (default), kernel or both",
      Synopsis::alone, true, true},
+    // The window road with these options; main takes it, never the console command's parser.
+    {"--window", nullptr, nullptr, "open the window with these options, even with application arguments",
+     Synopsis::alone, false, true},
     // The road to the console command with its own words; main takes it, never the parser.
     {"--logic", nullptr, nullptr, nullptr, Synopsis::none, false, true},
     {"--selftest", nullptr, nullptr, "show last 5 lines and exit 0", Synopsis::none, true, true},

@@ -9,6 +9,9 @@
 #include "app/window/window.h"
 #include "app/window/state.h"
 #include "app/console/result.h"
+#include "app/log/follow/follow.h"
+#include "app/window/follow.h"
+#include "app/window/start.h"
 #include "framework/theme.h"
 #include "widgets/entry.h"
 #include "widgets/label.h"
@@ -30,12 +33,8 @@ constexpr int kLastBoldRank = 2;  // emerg, alert and crit are bold, as on the c
 std::vector<LineColour> level_colours(const std::vector<int8_t>& ranks, const std::string& view) {
     const size_t lines = size_t(std::count(view.begin(), view.end(), '\n')) + 1;
     std::vector<LineColour> colours;
-    for (size_t i = 0; i < lines; ++i) {
-        int rank = i < ranks.size() ? ranks[i] : -1;
-        const BkRgb* c = bk_level_colour(g_theme, rank);
-        bool bold = rank >= 0 && rank <= kLastBoldRank;
-        colours.push_back(c ? LineColour{true, srgb_of(*c), bold} : LineColour{});
-    }
+    for (size_t i = 0; i < lines; ++i)
+        colours.push_back(line_colour(i < ranks.size() ? ranks[i] : -1));
     return colours;
 }
 
@@ -46,6 +45,12 @@ void show_in_view(const std::string& view, const std::vector<int8_t>& ranks) {
 }
 
 }  // namespace
+
+LineColour line_colour(int rank) {
+    const BkRgb* c = bk_level_colour(g_theme, rank);
+    bool bold = rank >= 0 && rank <= kLastBoldRank;
+    return c ? LineColour{true, srgb_of(*c), bold} : LineColour{};
+}
 
 void set_summary(const std::string& text) { set_label(*g_summary_label, summary_of(text)); }
 
@@ -60,6 +65,7 @@ void show_result(const Result& result, const std::string& status) {
 }
 
 void show_mock(const char* status) {
+    window_follow_stop();
     Result mock = mock_result();
     print_result(mock);
     show_in_view(sanitize_display(mock.output), mock.ranks);
@@ -77,11 +83,19 @@ void show_log() {
         show_result(refusal, req.status);
         return;
     }
-    Result r = logic_run(req.args);
-    show_result(r, fmt("log: rc %d", r.rc));
+    req.args.insert(req.args.end(), g_window_start.source.begin(), g_window_start.source.end());
+    const bool follow = g_window_start.follow;
+    window_follow_stop();
+    if (follow) req.args.push_back("--follow");
+    Result r = logic_run(req.args, follow ? &window_follow_plan() : nullptr);
+    const bool started = follow && r.rc == 0 && window_follow_plan().active;
+    show_result(r, started ? std::string("log: following, 0 new") : fmt("log: rc %d", r.rc));
+    if (started) window_follow_start();
+    else window_follow_stop();
 }
 
 void run_selftest() {
+    window_follow_stop();
     Result r = logic_run(std::vector<std::string>{"--selftest"});
     show_result(r, fmt("selftest: rc %d", r.rc));
 }

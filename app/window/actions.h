@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "widgets/text_view.h"
+
 struct Result;
 
 // "Show log" (also Return in any entry): runs the console command with the entry values.
@@ -14,5 +16,8 @@ void run_selftest();
 // "Show example data": the built-in example lines with the given status text.
 void show_mock(const char* status);
 void show_result(const Result& result, const std::string& status);
+// How the view shows a line of this rank (-1: none): its severity's colour from the theme's set
+// (the plain set without one), bold for emerg, alert and crit.
+LineColour line_colour(int rank);
 // Puts the last non-empty line of `text` (sanitized, at most 110 bytes) into the summary label.
 void set_summary(const std::string& text);

@@ -4,6 +4,7 @@
 
 #include "app/window/entry_clipboard.h"
 #include "app/window/focus.h"
+#include "app/window/follow.h"
 #include "app/window/focus_keys.h"
 #include "app/window/layout.h"
 #include "app/window/selection.h"
@@ -54,8 +55,15 @@ void offer_key(const XKeyEvent& ev, KeySym keysym, const std::string& typed) {
     }
     if (g_view->on_key(keysym, typed.c_str(), ev.state)) {
         offer_view_selection(ev.time);
-        draw_all();
+        draw_view_change();
     }
+}
+
+// F5 runs "Show log", as a refresh does in other programs, wherever the focus is.
+bool refresh_key(KeySym keysym) {
+    if (keysym != XK_F5) return false;
+    button_activate(*g_show_button);
+    return true;
 }
 
 // False when the key closes the window.
@@ -66,6 +74,7 @@ bool on_key_press(XKeyEvent ev) {
     buf[n > 0 ? n : 0] = '\0';
     WindowKey own = window_key(g_display, g_window, keysym, ev.state);
     if (own == WindowKey::close) return false;
+    if (refresh_key(keysym)) return true;
     if (own == WindowKey::redraw || focus_move_key(keysym, ev.state)) {
         draw_all();
         return true;
@@ -88,7 +97,7 @@ bool is_wheel(unsigned button) { return button == 4 || button == 5; }
 void on_button_press(const XButtonEvent& ev) {
     // The wheel scrolls the view under the pointer and moves no focus.
     if (is_wheel(ev.button)) {
-        if (g_view->on_button_press(ev.x, ev.y, ev.button)) draw_all();
+        if (g_view->on_button_press(ev.x, ev.y, ev.button)) draw_view_change();
         return;
     }
     unsigned marks = focus_marks();
@@ -129,17 +138,23 @@ void on_motion(const XMotionEvent& ev) {
             draw_all();
             return;
         }
-    if (g_view->on_motion(ev.x, ev.y)) draw_all();
+    if (g_view->on_motion(ev.x, ev.y)) draw_view_change();
 }
 
 void on_expose(const XExposeEvent& ev) {
     if (!xf::retained_present(g_display, g_window, ev.x, ev.y, ev.width, ev.height)) draw_all();
 }
 
+// A new size lays the form out again; a move alone changes nothing.
+void on_configure(const XConfigureEvent& ev) {
+    xf::retained_window_size(ev.width, ev.height);
+    if (fit_form_to(ev.width, ev.height)) draw_all();
+}
+
 }  // namespace
 
 int focus_row_at(int x, int y) {
-    const auto& ranges = kFormLayout.entries;
+    const auto& ranges = current_layout().entries;
     for (size_t i = 0; i < ranges.size(); ++i)
         if (ranges[i].covers(x, y)) return int(i);
     return -1;
@@ -155,13 +170,16 @@ bool handle_event(const XEvent& ev, Atom delete_atom) {
     case SelectionNotify:
         if (handle_paste_notify(ev.xselection)) draw_all();
         break;
+    case ConfigureNotify: on_configure(ev.xconfigure); break;
     case SelectionRequest:
     case SelectionClear:
     case PropertyNotify:
     case DestroyNotify:
         if (handle_selection_event(ev)) draw_all();
         break;
-    case ClientMessage: return static_cast<Atom>(ev.xclient.data.l[0]) != delete_atom;
+    case ClientMessage:
+        if (is_follow_wake(ev)) return take_followed_lines();
+        return static_cast<Atom>(ev.xclient.data.l[0]) != delete_atom;
     default: break;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "app/window/focus.h"
 #include "app/window/layout.h"
 #include "app/window/state.h"
+#include "app/window/place.h"
 #include "framework/theme.h"
 #include "widgets/button.h"
 #include "widgets/entry.h"
@@ -33,17 +34,20 @@ static_assert(kFormLayout.row_labels.size() == kFormRows, "a box for every row l
 static_assert(kFormLayout.entries.size() == kFormRows, "a box for every entry");
 static_assert(kFormLayout.buttons.size() == kFormButtons, "a box for every button");
 
-// Every action is followed by a full redraw.
+// Every action tells where the view stands and is followed by a full redraw.
 void on_show() {
     show_log();
+    status_after_action();
     draw_all();
 }
 void on_selftest() {
     run_selftest();
+    status_after_action();
     draw_all();
 }
 void on_mock() {
     show_mock("mock data");
+    status_after_action();
     draw_all();
 }
 
@@ -108,6 +112,7 @@ void create_form(const WidgetHost& host) {
     f.view = new GtkTextView(host, at.view.left, at.view.top, at.view.right(), at.view.bottom());
     f.view->editable = false;
     f.view->bold_font = kBoldFont;
+    f.view->keep_box = true;  // drawn into the back buffer
     if (g_theme) f.view->bg = srgb_of(g_theme->surface);
     f.summary = make_label(host, "", at.summary);
     // A status or a summary too long for the window ends in "...".

@@ -1,5 +1,6 @@
 // The form's geometry in one table: creation places the widgets by it, drawing clears the status
-// and summary strips by it, and the press hit test takes the entries' focus ranges from it.
+// and summary strips by it, and the press hit test takes the entries' focus ranges from it. The
+// table is the form at 760x560; current_layout() is the form at the window's size.
 #pragma once
 
 #include <array>
@@ -35,3 +36,13 @@ constexpr FormLayout kFormLayout = {
     {20, 202, 720, 310},
     {20, 520, 720, 22},
 };
+
+// The form's boxes in a window of this size; at 760x560 exactly kFormLayout.
+FormLayout form_layout_for(int width, int height);
+// The layout in force: kFormLayout until fit_form_to changes it.
+const FormLayout& current_layout();
+// Places the form's widgets for a window of this size; false when nothing had to move.
+bool fit_form_to(int width, int height);
+// The smallest window at which the entries keep 200 pixels of text, the view five rows and each
+// button its caption, measured on the form's widgets.
+void min_window_size(int& width, int& height);

@@ -7,10 +7,15 @@
 
 #include "app/window/actions.h"
 #include "app/window/events.h"
+#include "app/window/follow.h"
 #include "app/window/form.h"
 #include "app/window/state.h"
 #include "app/window/wm_hints.h"
+#include "app/window/layout.h"
+#include "app/window/place.h"
+#include "app/window/start.h"
 #include "app/identity.h"
+#include "widgets/entry.h"
 #include "framework/options.h"
 #include "framework/platform.h"
 #include "framework/service.h"
@@ -52,9 +57,9 @@ Geometry window_geometry(int screen) {
             unsigned(g_opts.height ? g_opts.height : kDefaultHeight)};
 }
 
-// Creates the top-level window (the background service may start here) and maps it, with
-// `delete_atom` set to WM_DELETE_WINDOW. False when the service could not start: the reason is
-// then on standard error and the window stays unmapped.
+// Creates the top-level window (the background service may start here), with `delete_atom` set
+// to WM_DELETE_WINDOW. False when the service could not start: the reason is then on standard
+// error.
 bool open_window(int screen, Atom& delete_atom) {
     Geometry g = window_geometry(screen);
     unsigned long background = background_pixel(screen);
@@ -71,8 +76,28 @@ bool open_window(int screen, Atom& delete_atom) {
     XSelectInput(g_display, g_window, kEventMask);
     delete_atom = XInternAtom(g_display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(g_display, g_window, &delete_atom, 1);
-    XMapWindow(g_display, g_window);
+    xf::retained_window_size(int(g.width), int(g.height));
     return true;
+}
+
+// The form laid out for the window's first size, the minimum it keeps in the size hints, and
+// the window mapped.
+void map_window(int screen) {
+    int min_width = 0, min_height = 0;
+    min_window_size(min_width, min_height);
+    set_size_hints(g_display, g_window, g_opts, min_width, min_height);
+    Geometry g = window_geometry(screen);
+    fit_form_to(int(g.width), int(g.height));
+    XMapWindow(g_display, g_window);
+}
+
+// The example data, or with --window's options in the entries the log they ask for.
+void show_first_view() {
+    const WindowStart& start = g_window_start;
+    for (size_t i = 0; i < start.entries.size(); ++i) g_form.entries[i]->set_text(start.entries[i]);
+    if (!start.show_log) return show_mock("mock data (launch)");
+    show_log();
+    status_after_action();
 }
 
 }  // namespace
@@ -94,10 +119,12 @@ int gui_main() {
 
     SStyle_Manager styles;
     build_form(styles, screen);
+    map_window(screen);
 
-    show_mock("mock data (launch)");
+    show_first_view();
     draw_all();
     run_event_loop(delete_atom);
+    window_follow_stop();
     XCloseDisplay(g_display);
     g_display = nullptr;
     return 0;

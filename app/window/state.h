@@ -56,3 +56,7 @@ extern GtkEntry*& g_focused_entry;
 
 // Redraws the whole window into its back buffer and shows that on the window.
 void draw_all();
+// After a change of the view alone (a scroll, a followed line): the view and the status and
+// summary labels drawn again into the back buffer and shown, the rest of the frame as it was;
+// draw_all when the back buffer or the view's kept box cannot serve.
+void draw_view_change();

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kMinWidth = 200;
-constexpr int kMinHeight = 150;
-
 Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
 
 const unsigned char* bytes(const void* data) { return static_cast<const unsigned char*>(data); }
@@ -41,13 +38,15 @@ void set_class(Display* display, Window window) {
     XSetClassHint(display, window, &hint);
 }
 
-// The smallest size the form still makes sense in, and the size the user asked for.
-void set_size_hints(Display* display, Window window, const BkOptions& options) {
+}  // namespace
+
+void set_size_hints(Display* display, Window window, const BkOptions& options, int min_width,
+                    int min_height) {
     XSizeHints hints;
     std::memset(&hints, 0, sizeof hints);
     hints.flags = PMinSize;
-    hints.min_width = kMinWidth;
-    hints.min_height = kMinHeight;
+    hints.min_width = min_width;
+    hints.min_height = min_height;
     if (options.width > 0 && options.height > 0) {
         hints.flags |= USSize;
         hints.width = options.width;
@@ -55,6 +54,8 @@ void set_size_hints(Display* display, Window window, const BkOptions& options) {
     }
     XSetWMNormalHints(display, window, &hints);
 }
+
+namespace {
 
 void request_fullscreen(Display* display, Window window) {
     unsigned long state = atom(display, "_NET_WM_STATE_FULLSCREEN");
@@ -94,7 +95,6 @@ void set_wm_properties(Display* display, Window window, const char* title,
     unsigned long pid = static_cast<unsigned long>(bk_process_id());
     set_longs(display, window, "_NET_WM_PID", "CARDINAL", &pid, 1);
     set_longs(display, window, "_NET_WM_ICON", "CARDINAL", kIconCardinals, kIconCardinalCount);
-    set_size_hints(display, window, options);
     Window root = BKXRootWindow(display, BKXDefaultScreen(display));
     if (options.fullscreen && wm_supports_fullscreen(display, root))
         request_fullscreen(display, window);

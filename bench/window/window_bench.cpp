@@ -4,6 +4,8 @@
 // time from process start to its first complete frame (against a minimal X client as the peer),
 // its CPU time over 5 idle seconds and its peak RSS.
 #include "support/xvfb.h"
+#include "gui_run.h"
+#include "live_bench.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -218,38 +220,6 @@ Samples measure(const Form& flat, const Form& themed) {
     return s;
 }
 
-pid_t spawn(const std::vector<std::string>& argv_s) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const auto& a : argv_s) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        int null_fd = open("/dev/null", O_RDWR);
-        dup2(null_fd, 1);
-        dup2(null_fd, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-Window find_gui(Display* dpy) {
-    Window root = DefaultRootWindow(dpy), parent, *kids = nullptr, found = 0;
-    unsigned n = 0;
-    XQueryTree(dpy, root, &root, &parent, &kids, &n);
-    for (unsigned i = 0; i < n && !found; ++i) {
-        char* name = nullptr;
-        XWindowAttributes wa;
-        if (XFetchName(dpy, kids[i], &name) && name &&
-            std::string(name) == "ringscan - util_boxgui" &&
-            XGetWindowAttributes(dpy, kids[i], &wa) && wa.map_state == IsViewable)
-            found = kids[i];
-        if (name) XFree(name);
-    }
-    if (kids) XFree(kids);
-    return found;
-}
-
 // The first frame is complete once the summary line, drawn last, shows.
 bool frame_complete(Display* dpy, Window w) {
     support::RgbImage img;
@@ -297,9 +267,9 @@ void close_gui(Display* dpy, Window w, pid_t pid) {
 // Starts the binary and waits for its first complete frame; `ms` is the time that took.
 pid_t start_gui(Display* dpy, const std::string& bin, Window& w, double& ms) {
     auto t0 = Clock::now();
-    pid_t pid = spawn({bin});
+    pid_t pid = bench::spawn({bin});
     w = 0;
-    while (ms_since(t0) < 20000 && !(w = find_gui(dpy)))
+    while (ms_since(t0) < 20000 && !(w = bench::find_gui(dpy)))
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     while (ms_since(t0) < 20000 && !frame_complete(dpy, w))
         std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -323,7 +293,7 @@ double first_frame_ms(Display* dpy, const std::string& bin) {
 
 double peer_ms() {
     return median_ms(5, [] {
-        pid_t pid = spawn({"/usr/bin/xwininfo", "-root"});
+        pid_t pid = bench::spawn({"/usr/bin/xwininfo", "-root"});
         int st = 0;
         waitpid(pid, &st, 0);
     });
@@ -361,6 +331,8 @@ int main(int argc, char** argv) {
     view_ms(flat_form, flat_colours, flat_one);
     view_ms(themed_form, themed_colours, themed_one);
 
+    LiveFigures live;
+    measure_view(live);
     std::string bin = argv[1];
     double start = first_frame_ms(dpy, bin);
     double peer = peer_ms();
@@ -374,6 +346,7 @@ int main(int argc, char** argv) {
     long idle_ms = (cpu_ticks(pid) - before) * 1000 / sysconf(_SC_CLK_TCK);
     double hwm_mb = std::atof(proc_field(pid, "VmHWM:").c_str()) / 1024.0;  // the field is in kB
     close_gui(dpy, w, pid);
+    measure_latency(bin, live);
 
     std::printf("one whole-window XCopyArea:      %8.3f ms   the unit of the copies below\n",
                 floor);
@@ -398,6 +371,19 @@ int main(int argc, char** argv) {
         "start to first frame:            %8.1f ms   peer xwininfo -root %.1f ms, "
         "ratio %.1f\n",
         start, peer, start / peer);
+    std::printf("wheel notch, 500 x 2,000 chars:  %8.3f ms   %5.2f copies (target <= 2)\n",
+                live.notch_long_ms, live.notch_long_ms / floor);
+    std::printf("wheel notch, 10,000 x 80 chars:  %8.3f ms   %5.2f copies (target <= 2)\n",
+                live.notch_many_ms, live.notch_many_ms / floor);
+    std::printf("followed line, 10,000-line view: %8.3f ms   %5.2f copies (target <= 2)\n",
+                live.append_ms, live.append_ms / floor);
+    std::printf("retained Expose, size known:     %8.3f ms   %5.2f copies (target <= 1.2)\n",
+                live.expose_known_ms, live.expose_known_ms / floor);
+    std::printf(
+        "followed file to view pixels:    %8.3f ms   console --follow to stdout %.3f ms, "
+        "ratio %.2f (target <= 1.5)\n",
+        live.window_latency_ms, live.console_latency_ms,
+        live.window_latency_ms / live.console_latency_ms);
     std::printf("idle CPU over 5 s (user+system): %8ld ms   (target < 10)\n", idle_ms);
     std::printf("peak RSS of the window process:  %8.1f MB   (target < 30 MB)\n", hwm_mb);
     return 0;

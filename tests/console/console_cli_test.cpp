@@ -58,7 +58,7 @@ std::string console_usage() {
     return "ringscan - tail the kernel log with severity colors and a filter\n"
            "Usage: ringscan [-n N] [--filter WORD] [--grep RE] [--exclude RE] [--level LEVEL] "
            "[--file PATH | --journal | --boot ID] [--follow] [--color WHEN] [--json] "
-           "[--prio FROM]\n"
+           "[--prio FROM] [--window]\n"
            "  -n N          show last N lines (default 20)\n"
            "  --filter WORD only lines containing WORD (case-insensitive)\n"
            "  --grep RE     only lines matching the regular expression RE (any of several)\n"
@@ -75,6 +75,7 @@ std::string console_usage() {
            "  --color WHEN  always (default), never or auto; a non-empty NO_COLOR means never\n"
            "  --json        one JSON object per line instead of coloured text\n"
            "  --prio FROM   where levels come from: keywords (default), kernel or both\n"
+           "  --window      open the window with these options, even with application arguments\n"
            "  --selftest    show last 5 lines and exit 0\n"
            "  --help        show this help\n"
            "common console options:\n"
@@ -87,12 +88,13 @@ std::string console_usage() {
 }
 
 std::string framework_usage() {
-    return bk_options_usage("ringscan",
-                            "app options: --filter --grep --exclude --level --file --journal "
-                            "--journal-dir --boot "
-                            "--list-boots --follow --color --json --prio --logic --selftest "
-                            "(common options come first; --logic ... is verbatim)",
-                            {"uptime_seconds", "process_count"});
+    return bk_options_usage(
+        "ringscan",
+        "app options: --filter --grep --exclude --level --file --journal "
+        "--journal-dir --boot "
+        "--list-boots --follow --color --json --prio --window --logic --selftest "
+        "(common options come first; --logic ... is verbatim)",
+        {"uptime_seconds", "process_count"});
 }
 
 std::string gui_refused(const char* opt) {

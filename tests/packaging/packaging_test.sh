@@ -40,8 +40,8 @@ for opt in $help_opts; do
 done
 
 check "desktop entry validates" desktop-file-validate "$root/usr/share/applications/ringscan.desktop"
-grep -qx 'Exec=ringscan' "$root/usr/share/applications/ringscan.desktop" ||
-  fail "desktop entry does not start the window"
+grep -qx 'Exec=ringscan --window --follow --prio both' "$root/usr/share/applications/ringscan.desktop" ||
+  fail "desktop entry does not start the live window"
 # A task bar matches the running window to the entry by the window's WM_CLASS class.
 grep -qx 'StartupWMClass=Ringscan' "$root/usr/share/applications/ringscan.desktop" ||
   fail "desktop entry does not name the window's class"

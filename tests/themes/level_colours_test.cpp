@@ -9,6 +9,7 @@
 #include "framework/theme.h"
 #include "support/contrast.h"
 #include "widgets/selection.h"
+#include "widgets/text_view.h"
 #include "widgets/widget.h"
 #include "widgets/xf_draw.h"
 
@@ -51,6 +52,21 @@ bool same(const BkRgb& a, const BkRgb& b) { return a.r == b.r && a.g == b.g && a
 TEST(LevelColours, EveryThemeAndThePlainLookReadOnTheView) {
     for (const BkTheme& t : kBkThemes) expect_readable(t.name, &t);
     expect_readable("plain", nullptr);
+}
+
+// The view's scroll indicator stands out at 3:1 on every background the view's text has.
+TEST(LevelColours, ScrollIndicatorStandsOutOnEveryView) {
+    std::vector<const BkTheme*> looks = {nullptr};
+    for (const BkTheme& t : kBkThemes) looks.push_back(&t);
+    for (const BkTheme* t : looks) {
+        const BkTheme* saved = bk_theme_active_ref();
+        bk_theme_active_ref() = t;
+        GtkTextView v;
+        if (t) v.bg = srgb_of(t->surface);  // as the window's form sets it
+        bk_theme_active_ref() = saved;
+        for (Srgb bg : view_backgrounds(t))
+            EXPECT_GE(contrast(indicator_colour(v), bg), 3.0) << (t ? t->name : "plain");
+    }
 }
 
 TEST(LevelColours, FourDistinctColoursPerSet) {

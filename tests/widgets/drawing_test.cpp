@@ -182,17 +182,46 @@ TEST_F(WidgetDrawTest, TextViewDrawsTheRowsFromTopRowOn) {
     v.set_text(numbered_rows(0));
     v.top_row = 3;
     v.draw();
-    support::RgbImage scrolled = read(10, 150, 300, 290);
+    // The rows, left of the scroll indicator, which stands elsewhere for a shorter text.
+    support::RgbImage scrolled = read(10, 150, 290, 290);
 
     clear();
     v.set_text(numbered_rows(3));
     v.draw();
-    EXPECT_EQ(scrolled.rgb, read(10, 150, 300, 290).rgb);
+    EXPECT_EQ(scrolled.rgb, read(10, 150, 290, 290).rgb);
 
     clear();
     v.set_text(numbered_rows(0));
     v.draw();
-    EXPECT_NE(scrolled.rgb, read(10, 150, 300, 290).rgb);
+    EXPECT_NE(scrolled.rgb, read(10, 150, 290, 290).rgb);
+}
+
+// The indicator of a known view: 140 pixels high with padding 6 (a 128-pixel track), 17-pixel
+// rows (7 in view) of a 12-row text: 128 * 7 / 12 = 74 pixels long, at the track's top, then at
+// its bottom once the last row is in view; none while every row fits.
+TEST_F(WidgetDrawTest, TextViewScrollIndicatorLengthAndPlace) {
+    DesignGuard design(false);
+    GtkTextView v(host, 10, 150, 300, 290);
+    v.editable = false;
+    v.set_text(numbered_rows(0));
+    IndicatorBox bar;
+    ASSERT_TRUE(scroll_indicator(v, bar));
+    EXPECT_EQ(bar.x, 294);
+    EXPECT_EQ(bar.width, 3);
+    EXPECT_EQ(bar.height, 74);
+    EXPECT_EQ(bar.y, 156);
+    v.draw();
+    uint32_t ink = rgb_of(indicator_colour(v));
+    EXPECT_EQ(pixel(295, 156), ink);
+    EXPECT_EQ(pixel(295, 229), ink);
+    EXPECT_NE(pixel(295, 230), ink);
+    EXPECT_GE(colour_contrast(indicator_colour(v), v.bg), 3.0);
+
+    v.show_end();
+    ASSERT_TRUE(scroll_indicator(v, bar));
+    EXPECT_EQ(bar.y + bar.height, 150 + 140 - 6);
+    v.set_text(numbered_rows(6));
+    EXPECT_FALSE(scroll_indicator(v, bar));
 }
 
 TEST_F(WidgetDrawTest, TextViewCaretOnlyWhileItsRowIsInView) {

@@ -116,6 +116,23 @@ inline void chord(HWND hwnd, const std::vector<WORD>& keys) {
     SendInput(UINT(in.size()), in.data(), sizeof(INPUT));
 }
 
+// The Windows form of a text: UTF-16, CR LF line ends.
+inline std::wstring windows_text(const std::string& text) {
+    std::wstring out;
+    for (char c : text) {
+        if (c == '\n') out += L'\r';
+        out += wchar_t(c);
+    }
+    return out;
+}
+
+// Empties the clipboard, so that a later read sees only what was copied after it.
+inline void clear_clipboard() {
+    if (!OpenClipboard(nullptr)) return;
+    EmptyClipboard();
+    CloseClipboard();
+}
+
 // The clipboard's CF_UNICODETEXT, empty when it holds none.
 inline std::wstring clipboard_text() {
     std::wstring text;

@@ -53,6 +53,10 @@ TEST(Win32AppFollow, AFileIsLookedAtOnATimer) {
         EXPECT_TRUE(run.wait_for_output(step.shows, 1)) << step.shows << "\n" << run.out();
     }
     EXPECT_EQ(Running::occurrences(run.out(), "skipped"), 0);
+    // Each line once: the file is never taken for a new one and read again from its start.
+    Sleep(600);
+    EXPECT_EQ(Running::occurrences(run.out(), "usb newer crit"), 1) << run.out();
+    EXPECT_EQ(Running::occurrences(run.out(), "usb after truncation"), 1) << run.out();
     EXPECT_EQ(run.err(), "");
 }
 

@@ -88,16 +88,6 @@ private:
     TempDir dir_;
 };
 
-// The Windows form of a text: UTF-16, CR LF line ends.
-std::wstring windows_text(const std::string& text) {
-    std::wstring out;
-    for (char c : text) {
-        if (c == '\n') out += L'\r';
-        out += wchar_t(c);
-    }
-    return out;
-}
-
 }  // namespace
 
 TEST(Win32AppView, NewestLinesInViewAndTheWheelScrollsThem) {

@@ -8,7 +8,8 @@
 
 using namespace win32_app;
 
-// The frame cannot be made smaller than the one around a 200 x 150 client area.
+// The frame cannot be made smaller than the one around the form's minimum: the entries keep 200
+// pixels of text and the view five rows, at least 381 x 347 with the fonts Wine gives.
 TEST(Win32AppWindowManager, SizeHintsMinimumBoundsTheWindow) {
     Running app;
     std::string err;
@@ -18,8 +19,10 @@ TEST(Win32AppWindowManager, SizeHintsMinimumBoundsTheWindow) {
     SetWindowPos(hwnd, nullptr, 0, 0, 40, 30, SWP_NOZORDER | SWP_NOMOVE);
     RECT client{};
     ASSERT_TRUE(GetClientRect(hwnd, &client));
-    EXPECT_EQ(client.right - client.left, 200);
-    EXPECT_EQ(client.bottom - client.top, 150);
+    EXPECT_GE(client.right - client.left, 381);
+    EXPECT_GE(client.bottom - client.top, 347);
+    EXPECT_LT(client.right - client.left, 760);  // made smaller, down to the minimum
+    EXPECT_LT(client.bottom - client.top, 560);
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(app.wait_exit(), 0) << app.err();
 }

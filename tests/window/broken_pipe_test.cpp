@@ -58,14 +58,15 @@ private:
 
 class BrokenPipe : public GuiWindow {
 protected:
-    // Whether the status label shows `text` and nothing after it, polled until the child ends.
-    bool status_shows_in(PipedRun& run, Window win, const std::string& text) {
+    // Whether the status label shows `text` and `blank_after` blank pixels after it, polled until
+    // the child ends.
+    bool status_shows_in(PipedRun& run, Window win, const std::string& text, int blank_after = 60) {
         std::string err;
         return wait_until([&] {
                    RgbImage img;
                    if (!run.running()) return true;
                    return support::read_rgb(dpy, win, 0, 0, kWidth, kHeight, img, err) &&
-                          shows_text(dpy, img, 22, status_base(), text, 60, err);
+                          shows_text(dpy, img, 22, status_base(), text, blank_after, err);
                }) &&
                run.running();
     }
@@ -86,7 +87,8 @@ TEST_F(BrokenPipe, TheWindowOutlivesItsConsoleReader) {
 
     ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(win), "415", "149", "click",
                          "1"}));  // "Show example data": its echo meets the closed pipe
-    EXPECT_TRUE(status_shows_in(run, win, "mock data")) << "the window did not answer the click";
+    EXPECT_TRUE(status_shows_in(run, win, "mock data (rows ", 0))
+        << "the window did not answer the click";
     EXPECT_TRUE(run.running()) << "ended with status " << run.finish();
     send_delete(dpy, win);
     EXPECT_EQ(run.finish(), 0);

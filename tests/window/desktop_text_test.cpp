@@ -47,7 +47,7 @@ TEST_F(DesktopText, Utf8InTheViewTheSummaryAndAnEntry) {
     Session s(dpy, {}, dmesg_dir());
     ASSERT_TRUE(s.ready());
     ASSERT_TRUE(s.click(90, 149));  // "Show log"
-    ASSERT_TRUE(status_shows(s, "log: rc 0"));
+    ASSERT_TRUE(action_status_shows(s, "log: rc 0"));
     std::vector<std::string> rows = split_lines(
         sanitize_display(console({"-n", "20"}, dmesg_dir()).out));
     ASSERT_EQ(rows.size(), 7u);

@@ -103,14 +103,14 @@ TEST_F(GuiWindow, TabReachesTheButtonsAndTheViewWhoseKeysWork) {
     ASSERT_TRUE(s.ready());
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(s.key("Tab"));  // filter, level, show, self-test
     ASSERT_TRUE(s.key("space"));
-    EXPECT_TRUE(status_shows(s, "selftest: rc 0"));
+    EXPECT_TRUE(action_status_shows(s, "selftest: rc 0"));
     ASSERT_TRUE(s.key("Tab"));  // example data
     ASSERT_TRUE(s.key("Return"));
-    EXPECT_TRUE(status_shows(s, "mock data"));
+    EXPECT_TRUE(action_status_shows(s, "mock data"));
     ASSERT_TRUE(s.key("shift+Tab"));
     ASSERT_TRUE(s.key("shift+Tab"));  // show log
     ASSERT_TRUE(s.key("Return"));
-    EXPECT_TRUE(status_shows(s, "log: rc 0"));
+    EXPECT_TRUE(action_status_shows(s, "log: rc 0"));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(s.key("Tab"));  // self-test, example data, view
     ASSERT_TRUE(s.key("ctrl+a"));
     ASSERT_TRUE(s.key("ctrl+c"));

@@ -200,7 +200,7 @@ TEST_F(GuiWindow, OneFocusRingAfterRealClicks) {
     ASSERT_TRUE(s.click(kShow.x, kShow.y));
     ASSERT_TRUE(s.click(kSelftest.x, kSelftest.y));
     ASSERT_TRUE(s.click(kMock.x, kMock.y));
-    EXPECT_TRUE(status_shows(s, "mock data"));
+    EXPECT_TRUE(action_status_shows(s, "mock data"));
     RgbImage img;
     ASSERT_TRUE(s.settled(img));
     EXPECT_FALSE(button_rect(img, lefts[0]));

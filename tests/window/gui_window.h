@@ -88,6 +88,16 @@ protected:
             return shows_text(dpy, img, 22, status_base(), text, 60, why);
         });
     }
+    // After an action the status label's words are followed by the view's place, "(rows ...".
+    bool action_status_shows(Session& s, const std::string& words) {
+        return status_shows_prefix(s, words + " (rows ");
+    }
+    bool status_shows_prefix(Session& s, const std::string& text) {
+        std::string why;
+        return s.wait_pixels([&](const RgbImage& img) {
+            return shows_text(dpy, img, 22, status_base(), text, 0, why);
+        });
+    }
     bool summary_shows(Session& s, const std::string& text) {
         std::string why;
         return s.wait_pixels([&](const RgbImage& img) {

@@ -33,19 +33,19 @@ TEST(FocusRows, OnlyTheEntriesRangesMoveTheFocus) {
 TEST_F(GuiWindow, ButtonsAndEntriesRunTheActionsLikeThePersonClicks) {
     Session s(dpy, {}, dmesg_dir());
     ASSERT_TRUE(s.ready());
-    ASSERT_TRUE(s.click(415, 149));             // "Show example data"
-    EXPECT_TRUE(status_shows(s, "mock data"));  // " (launch)" cleared away behind it
+    ASSERT_TRUE(s.click(415, 149));                    // "Show example data"
+    EXPECT_TRUE(action_status_shows(s, "mock data"));  // " (launch)" cleared away behind it
     ASSERT_TRUE(s.click(kEntryX, kLinesY));
     ASSERT_TRUE(s.type("3"));
     ASSERT_TRUE(s.key("Return"));
-    EXPECT_TRUE(status_shows(s, "log: rc 0"));
+    EXPECT_TRUE(action_status_shows(s, "log: rc 0"));
     ASSERT_TRUE(s.click(kEntryX, kLevelY));
     ASSERT_TRUE(s.type("Warn"));
     ASSERT_TRUE(s.key("Return"));
-    EXPECT_TRUE(status_shows(s, "log: bad level"));
+    EXPECT_TRUE(action_status_shows(s, "log: bad level"));
     EXPECT_TRUE(summary_shows(s, "ringscan: unknown level Warn"));
     ASSERT_TRUE(s.click(240, 149));  // "Run selftest"
-    EXPECT_TRUE(status_shows(s, "selftest: rc 0"));
+    EXPECT_TRUE(action_status_shows(s, "selftest: rc 0"));
     const support::ProcessResult& r = s.close();
     EXPECT_EQ(r.status, 0);
     std::string mock = mock_echo();
@@ -53,6 +53,25 @@ TEST_F(GuiWindow, ButtonsAndEntriesRunTheActionsLikeThePersonClicks) {
     support::ProcessResult self = console({"--selftest"}, dmesg_dir());
     EXPECT_EQ(r.out, mock + mock + three.out + self.out);
     EXPECT_EQ(r.err, three.err + "ringscan: unknown level Warn\n" + self.err);
+}
+
+// F5 runs "Show log" with the entries' values, from an entry, from the view and with no focus.
+TEST_F(GuiWindow, F5ShowsTheLogWhereverTheFocusIs) {
+    Session s(dpy, {}, dmesg_dir());
+    ASSERT_TRUE(s.ready());
+    ASSERT_TRUE(s.key("F5"));
+    EXPECT_TRUE(action_status_shows(s, "log: rc 0"));
+    ASSERT_TRUE(s.click(kEntryX, kLinesY));
+    ASSERT_TRUE(s.type("2"));
+    ASSERT_TRUE(s.click(415, 149));  // "Show example data"
+    ASSERT_TRUE(action_status_shows(s, "mock data"));
+    ASSERT_TRUE(s.click(400, 350));  // the view
+    ASSERT_TRUE(s.key("F5"));
+    EXPECT_TRUE(action_status_shows(s, "log: rc 0"));
+    const support::ProcessResult& r = s.close();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, mock_echo() + console({}, dmesg_dir()).out + mock_echo() +
+                         console({"-n", "2"}, dmesg_dir()).out);
 }
 
 // One entry typed into, then Return there.
@@ -88,7 +107,7 @@ TEST_F(GuiWindow, ReturnInAnEntryRunsTheLogWithItsCheckedValue) {
         ASSERT_TRUE(s.click(kEntryX, c.entry_y));
         ASSERT_TRUE(s.type(c.typed));
         ASSERT_TRUE(s.key("Return"));
-        EXPECT_TRUE(status_shows(s, c.status)) << c.name;
+        EXPECT_TRUE(action_status_shows(s, c.status)) << c.name;
         if (!c.error.empty()) {
             EXPECT_TRUE(summary_shows(s, c.error)) << c.name;
         }
@@ -113,7 +132,7 @@ TEST_F(GuiWindow, BadLinesWinOverABadLevel) {
     ASSERT_TRUE(s.click(kEntryX, kLinesY));
     ASSERT_TRUE(s.type("900"));
     ASSERT_TRUE(s.click(90, 149));  // "Show log"
-    EXPECT_TRUE(status_shows(s, "log: bad lines"));
+    EXPECT_TRUE(action_status_shows(s, "log: bad lines"));
     const support::ProcessResult& r = s.close();
     EXPECT_EQ(r.err, "ringscan: GUI lines must be between 0 and 500\n");
 }
@@ -137,7 +156,7 @@ TEST_F(GuiWindow, ShowLogsDmesgGetsOnlyTheStandardDescriptors) {
     Session s(dpy, {"--logging", tmp.file("run.csv")}, dmesg.dir.path);
     ASSERT_TRUE(s.ready());
     ASSERT_TRUE(s.click(90, 149));  // "Show log"
-    EXPECT_TRUE(status_shows(s, "log: rc 0"));
+    EXPECT_TRUE(action_status_shows(s, "log: rc 0"));
     s.close();
     const std::string listing = faults::read_text(dmesg.dir.file("fds.txt"));
     EXPECT_EQ(faults::listed_descriptors(listing), (std::set<int>{0, 1, 2})) << listing;
@@ -165,7 +184,7 @@ TEST_F(GuiWindow, OneFocusedEntryAtATime) {
     ASSERT_TRUE(s.click(kEntryX, 44));
     ASSERT_TRUE(s.type("hub"));
     ASSERT_TRUE(s.key("Return"));
-    EXPECT_TRUE(status_shows(s, "log: rc 0"));
+    EXPECT_TRUE(action_status_shows(s, "log: rc 0"));
     RgbImage img;
     ASSERT_TRUE(s.settled(img));
     EXPECT_TRUE(focused(img, 50));
@@ -212,7 +231,7 @@ TEST_F(GuiWindow, LogLinesAreSanitizedAndTheSummaryCut) {
     Session s(dpy, {}, dmesg_dir());
     ASSERT_TRUE(s.ready());
     ASSERT_TRUE(s.click(90, 149));  // "Show log"
-    EXPECT_TRUE(status_shows(s, "log: rc 0"));
+    EXPECT_TRUE(action_status_shows(s, "log: rc 0"));
     support::ProcessResult want = console({"-n", "20"}, dmesg_dir());
     std::vector<std::string> rows = split_lines(sanitize_display(want.out));
     ASSERT_GE(rows.size(), 4u);
@@ -263,7 +282,7 @@ TEST_F(GuiWindow, SlowCommandHoldsOnlyTheEventLoop) {
         wait_until([&] { return sample_rows(csv) >= before + 3 || file_exists(finished); }));
     EXPECT_FALSE(file_exists(finished)) << "no samples were written while the command ran";
     ASSERT_TRUE(s.click(415, 149));  // "Show example data", queued behind the command
-    EXPECT_TRUE(status_shows(s, "mock data"));
+    EXPECT_TRUE(action_status_shows(s, "mock data"));
     const support::ProcessResult& r = s.close();
     EXPECT_EQ(r.status, 0);
     const std::string mock = mock_echo();

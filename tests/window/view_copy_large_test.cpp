@@ -189,7 +189,7 @@ protected:
         ASSERT_TRUE(s.click(kEntryX, kLinesY));
         ASSERT_TRUE(s.type(std::to_string(kLines)));
         ASSERT_TRUE(s.click(90, 149));  // "Show log"
-        ASSERT_TRUE(status_shows(s, "log: rc 0"));
+        ASSERT_TRUE(action_status_shows(s, "log: rc 0"));
         all = sanitize_display(console({"-n", std::to_string(kLines)}, dmesg_dir()).out);
         ASSERT_GT(all.size(), kLeast);
         ASSERT_TRUE(s.click(400, 350));  // the view takes the keys

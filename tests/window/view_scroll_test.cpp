@@ -1,6 +1,6 @@
 // The view as a log viewer, its scrolling: after an action the newest lines are in view, as
-// `tail` shows them; the wheel moves the rows by three within the text, and Ctrl+Home and
-// Ctrl+End go to the first and the last line.
+// `tail` shows them, and the status label tells which rows; the wheel moves the rows by three
+// within the text, and Ctrl+Home and Ctrl+End go to the first and the last line.
 #include "gui_window.h"
 
 #include <string>
@@ -50,7 +50,7 @@ TEST_F(ViewScroll, NewestLinesInViewAfterShowLogThenTheWheel) {
     ASSERT_TRUE(s.click(kEntryX, kLinesY));
     ASSERT_TRUE(s.type("40"));
     ASSERT_TRUE(s.click(90, 149));  // "Show log"
-    ASSERT_TRUE(status_shows(s, "log: rc 0"));
+    ASSERT_TRUE(action_status_shows(s, "log: rc 0"));
     rows = split_lines(sanitize_display(console({"-n", "40"}, dmesg_dir()).out));
     ASSERT_EQ(rows.size(), 41u);
     rows.push_back("");  // the empty row after the last line break
@@ -58,9 +58,12 @@ TEST_F(ViewScroll, NewestLinesInViewAfterShowLogThenTheWheel) {
     const int bottom = 42 - kVisibleRows;
     expect_rows_from(s, bottom, "after Show log");
     ASSERT_NE(rows[size_t(bottom + kVisibleRows - 2)].find("probe line 60"), std::string::npos);
+    // The place counts the 41 rows of text, not the empty one after them.
+    EXPECT_TRUE(status_shows(s, "log: rc 0 (rows 26-41 of 41)"));
 
     ASSERT_TRUE(wheel(s, 4));
     expect_rows_from(s, bottom - 3, "one notch up");
+    EXPECT_TRUE(status_shows(s, "log: rc 0 (rows 23-39 of 41)"));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(wheel(s, 5));
     expect_rows_from(s, bottom, "three notches down, held at the end");
     EXPECT_EQ(s.close().status, 0);
@@ -71,7 +74,7 @@ TEST_F(ViewScroll, ControlHomeAndEndGoToTheFirstAndTheLastLine) {
     Session s(dpy, {}, dmesg_dir());
     ASSERT_TRUE(s.ready());
     ASSERT_TRUE(s.click(90, 149));  // "Show log": the last 20 lines
-    ASSERT_TRUE(status_shows(s, "log: rc 0"));
+    ASSERT_TRUE(action_status_shows(s, "log: rc 0"));
     rows = split_lines(sanitize_display(console({"-n", "20"}, dmesg_dir()).out));
     rows.push_back("");
     const int bottom = int(rows.size()) - kVisibleRows;

@@ -29,7 +29,7 @@ protected:
         set_log(kLog + kEscLine);
         ASSERT_TRUE(s.ready());
         ASSERT_TRUE(s.click(90, 149));  // "Show log"
-        ASSERT_TRUE(status_shows(s, "log: rc 0"));
+        ASSERT_TRUE(action_status_shows(s, "log: rc 0"));
         rows = split_lines(sanitize_display(console({"-n", "20"}, dmesg_dir()).out));
         ASSERT_EQ(rows.size(), 7u);
         int y = view_baseline(dpy, 6) - 4;  // the middle of the bottom line's glyphs

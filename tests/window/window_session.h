@@ -76,6 +76,9 @@ public:
     Session(Display* dpy, const std::vector<std::string>& args, const std::string& dmesg_dir,
             const std::vector<std::pair<std::string, std::string>>& env = {})
         : dpy_(dpy), proc_(new GuiProcess(gui_launch(args, dmesg_dir, env))) {}
+    // A run as `launch` describes it (gui_launch's, with standard input added, say).
+    Session(Display* dpy, support::Launch launch)
+        : dpy_(dpy), proc_(new GuiProcess(std::move(launch))) {}
     // A test that stopped early still closes the window rather than wait for the kill timeout.
     ~Session() {
         if (win_ && !proc_->done()) send_delete(dpy_, win_);

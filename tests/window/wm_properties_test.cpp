@@ -114,8 +114,10 @@ TEST_F(GuiWindow, SizeHintsGiveTheMinimumAndTheUsersSize) {
         long supplied = 0;
         ASSERT_TRUE(XGetWMNormalHints(dpy, s.window(), &hints, &supplied));
         EXPECT_TRUE(hints.flags & PMinSize);
-        EXPECT_EQ(hints.min_width, 200);
-        EXPECT_EQ(hints.min_height, 150);
+        // The entries keep 200 pixels of text (216 with their padding of 8), the view five rows
+        // of 17 pixels with its padding of 6: 760 - (595 - 216) by 560 - (310 - 97).
+        EXPECT_EQ(hints.min_width, 381);
+        EXPECT_EQ(hints.min_height, 347);
         EXPECT_EQ(bool(hints.flags & USSize), c.user_size);
         if (c.user_size) {
             EXPECT_EQ(hints.width, c.width);

@@ -18,7 +18,7 @@ constexpr int kPollMs = 250;           // without notices: four looks a second
 // reads, never within a line.
 FollowStep read_new_bytes(LogFile& f, FollowPrinter& p) {
     for (;;) {
-        if (g_bk_stop) return FollowStep::end;
+        if (follow_stopped(p)) return FollowStep::end;
         FollowStep step = read_and_print(f, p);
         if (step != FollowStep::more) return step;
     }
@@ -89,11 +89,11 @@ int follow_file(LogFile& f, FollowPrinter& p) {
     const bool notices = bk_watch_start(watch.notices, f.path) && !f.sizeless;
     const int look_ms = notices ? kNoticeSafetyMs : kPollMs;
     for (;;) {
-        if (read_new_bytes(f, p) == FollowStep::failed || g_bk_stop) break;
+        if (read_new_bytes(f, p) == FollowStep::failed || follow_stopped(p)) break;
         Settled settled = settle(f, p, watch);
         if (settled == Settled::failed) break;
         if (settled == Settled::wait &&
-            !bk_watch_wait(watch.notices, g_bk_wait[0], fileno(stdout), look_ms)) {
+            !bk_watch_wait(watch.notices, g_bk_wait[0], follow_out_fd(p), look_ms)) {
             reader_gone(p);
             break;
         }

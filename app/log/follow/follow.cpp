@@ -12,17 +12,17 @@ namespace {
 // Reads a stream (standard input, a pipe, the follow dmesg) until its end or a stop signal.
 int follow_stream(LogFile& f, FollowPrinter& p) {
     for (;;) {
-        if (g_bk_stop) return 0;
-        if (!bk_wait_input(f.fd, g_bk_wait[0], fileno(stdout))) {
+        if (follow_stopped(p)) return 0;
+        if (!bk_wait_input(f.fd, g_bk_wait[0], follow_out_fd(p))) {
             reader_gone(p);
             return p.status;
         }
-        if (g_bk_stop) return 0;
+        if (follow_stopped(p)) return 0;
         FollowStep step = read_and_print(f, p);
         if (step == FollowStep::failed) return p.status;
         if (step == FollowStep::end) break;
     }
-    if (g_bk_stop) return 0;  // a stop cut the read short: no end of input
+    if (follow_stopped(p)) return 0;  // a stop cut the read short: no end of input
     log_file_end_content(f, p.selector);
     return print_kept(p) ? 0 : p.status;
 }
@@ -38,7 +38,7 @@ int follow_one_dmesg(const std::vector<std::string>& args, FollowPrinter& p, int
     f.fd = child.fd;
     f.prefix = p.query.prio == Prio::keywords ? LinePrefix::none : LinePrefix::decoded;
     int status = follow_stream(f, p);
-    exit = bk_end_reader(child, !g_bk_stop && status == 0);
+    exit = bk_end_reader(child, !follow_stopped(p) && status == 0);
     return status;
 }
 
@@ -47,9 +47,9 @@ int follow_one_dmesg(const std::vector<std::string>& args, FollowPrinter& p, int
 int follow_dmesg(FollowPrinter& p, bool refused) {
     int exit = 0;
     for (const std::vector<std::string>& args : follow_dmesg_alternatives(p.query.prio)) {
-        if (g_bk_stop) return 0;
+        if (follow_stopped(p)) return 0;
         int status = follow_one_dmesg(args, p, exit);
-        if (status != 0 || g_bk_stop || exit == 0) return status;
+        if (status != 0 || follow_stopped(p) || exit == 0) return status;
     }
     follow_failed(p, 1, "ringscan: cannot follow the kernel log: " + dmesg_failure(exit, refused));
     return p.status;
@@ -59,18 +59,18 @@ int follow_dmesg(FollowPrinter& p, bool refused) {
 // signal or standard output's reader going away.
 int follow_journal(JournalSource& s, FollowPrinter& p) {
     std::string error;
-    while (!g_bk_stop) {
+    while (!follow_stopped(p)) {
         bool out_gone = false;
-        if (!journal_wait(*s.journal, g_bk_wait[0], fileno(stdout), out_gone, error)) break;
+        if (!journal_wait(*s.journal, g_bk_wait[0], follow_out_fd(p), out_gone, error)) break;
         if (out_gone) {
             reader_gone(p);
             return p.status;
         }
-        if (g_bk_stop) return 0;
+        if (follow_stopped(p)) return 0;
         if (!journal_take(s, p.selector, error)) break;
         if (!print_kept(p)) return p.status;
     }
-    if (g_bk_stop) return 0;
+    if (follow_stopped(p)) return 0;
     follow_failed(p, 2, error);
     return p.status;
 }

@@ -12,6 +12,10 @@
 
 FollowPrinter::FollowPrinter(const FollowPlan& plan) : query(plan.query) {}
 
+bool follow_stopped(const FollowPrinter& p) { return g_bk_stop || (p.stop && *p.stop); }
+
+int follow_out_fd(const FollowPrinter& p) { return p.on_line ? -1 : fileno(stdout); }
+
 bool print_kept(FollowPrinter& p) {
     KeptLines& store = p.kept.store;
     std::vector<LogLine>& lines = store.lines[store.newer];
@@ -20,6 +24,10 @@ bool print_kept(FollowPrinter& p) {
         decide_rank(line, p.query.prio);
         p.text.clear();
         append_shown_line(line, p.query.mode, p.text);
+        if (p.on_line) {
+            p.on_line(p.text, line.rank);
+            continue;
+        }
         std::fwrite(p.text.data(), 1, p.text.size(), stdout);
         if (!stdout_written(err)) {
             if (errno == EPIPE) reader_gone(p);

@@ -3,7 +3,9 @@
 // is done, so that a reader of a pipe sees it at once.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/log/follow/follow.h"
@@ -18,17 +20,27 @@ struct FollowPrinter {
     std::string text;          // one formatted line
     int status = 0;            // the exit status of a failure
     bool reader_gone = false;  // standard output's reader has gone (EPIPE, or seen while waiting)
+    // For a follow run by a window: set, `stop` ends the follow as a stop signal does, and
+    // `on_line` takes each kept line as formatted, in place of standard output.
+    const std::atomic<bool>* stop = nullptr;
+    std::function<void(const std::string& text, int rank)> on_line;
     explicit FollowPrinter(const FollowPlan& plan);
     FollowPrinter(const FollowPrinter&) = delete;
     FollowPrinter& operator=(const FollowPrinter&) = delete;
 };
 
+// A stop signal arrived, or the printer's own stop was set.
+bool follow_stopped(const FollowPrinter& p);
+// Standard output, whose reader's end the waits watch for; -1 (none) when lines go to on_line.
+int follow_out_fd(const FollowPrinter& p);
+
 // What one step of reading and printing came to.
 enum class FollowStep { more, end, failed };
 
-// Prints the lines kept since the last call; on a failed write prints "ringscan: write error: ..."
-// on standard error, sets p.status to 1 and returns false. A reader that has gone is only marked
-// (reader_gone), and a write that a stop signal cut short is no failure (status stays 0).
+// Prints the lines kept since the last call (to on_line when it is set); on a failed write prints
+// "ringscan: write error: ..." on standard error, sets p.status to 1 and returns false. A reader
+// that has gone is only marked (reader_gone), and a write that a stop signal cut short is no
+// failure (status stays 0).
 bool print_kept(FollowPrinter& p);
 
 // One read of `f` and the printing of what it kept: `end` at the end of input, `failed` after a
