@@ -171,17 +171,19 @@ bool has_capital(const std::string& s) {
     return false;
 }
 
-// Whether buf[0, n) is all ASCII.
+// Whether buf[0, n) is all ASCII: no byte has its high bit set.
 bool ascii_only(const char* buf, size_t n) {
-    uint64_t high = 0;
+    __m128i high = _mm_setzero_si128();
     size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t v;
-        std::memcpy(&v, buf + i, 8);
-        high |= v;
+    for (; i + 64 <= n; i += 64) {
+        const __m128i* at = reinterpret_cast<const __m128i*>(buf + i);
+        __m128i x = _mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
+        __m128i y = _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3));
+        high = _mm_or_si128(high, _mm_or_si128(x, y));
     }
-    for (; i < n; ++i) high |= uint8_t(buf[i]);
-    return (high & 0x8080808080808080ull) == 0;
+    int any = _mm_movemask_epi8(high);
+    for (; i < n; ++i) any |= uint8_t(buf[i]) & 0x80;
+    return any == 0;
 }
 
 // The words whose case-blind search picks the pieces to look at: --filter's, or else the plain
