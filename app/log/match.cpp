@@ -17,10 +17,22 @@ bool any_found(const Regexes& res, const char* text, size_t len) {
 }
 
 // Printable ASCII but the characters that are special somewhere in a pattern.
-bool plain_text(const std::string& pattern) {
-    for (char c : pattern)
+bool plain_text(const std::string& text) {
+    for (char c : text)
         if (c < ' ' || c > '~' || std::strchr("\\^$.|?*+()[]{}#", c)) return false;
-    return !pattern.empty();
+    return !text.empty();
+}
+
+// The alternatives of a pattern that is plain texts between "|"; none for any other pattern.
+std::vector<std::string> plain_alternatives(const std::string& pattern) {
+    std::vector<std::string> words;
+    for (size_t from = 0;;) {
+        size_t bar = pattern.find('|', from);
+        words.push_back(pattern.substr(from, bar == std::string::npos ? bar : bar - from));
+        if (!plain_text(words.back())) return {};
+        if (bar == std::string::npos) return words;
+        from = bar + 1;
+    }
 }
 
 }  // namespace
@@ -32,7 +44,7 @@ void add_pattern(LineMatch& m, bool exclude, const std::string& text,
         return;
     }
     m.grep.push_back(std::move(re));
-    m.literal = m.grep.size() == 1 && plain_text(text) ? text : std::string();
+    m.literals = m.grep.size() == 1 ? plain_alternatives(text) : std::vector<std::string>();
 }
 
 bool line_passes(const LineMatch& m, const char* text, size_t len, bool grep_found) {

@@ -21,11 +21,11 @@ using MatchSpan = std::pair<size_t, size_t>;
 struct LineMatch {
     Regexes grep;
     Regexes exclude;
-    // The text of the only --grep pattern when it holds no character that is special to a
-    // pattern, all ASCII: in ASCII text such a pattern matches where the case-blind word search
-    // finds it (or in fewer places, when it holds a capital), so that search can pick the
-    // candidate lines; empty otherwise.
-    std::string literal;
+    // The alternatives of the only --grep pattern ("usb|xhci") when they hold no character
+    // that is special to a pattern, all ASCII: in ASCII text such a pattern matches where the
+    // case-blind search for its words finds one (or in fewer places, when it holds a capital),
+    // so that search can pick the candidate lines; empty otherwise.
+    std::vector<std::string> literals;
     bool empty() const { return grep.empty() && exclude.empty(); }
 };
 

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/log/select.h"
 #include "framework/platform.h"
@@ -50,17 +52,18 @@ size_t take_pieces(const char* buf, size_t have, bool at_eof, Selector& sel) {
 }
 
 #if defined(__SSE2__)
+constexpr size_t kScanWords = 4;  // the most words one scan looks for
+
 // Fast path for a word filter over data without zero bytes: one pass over the whole buffer
-// finds line ends and places where the word may start, 16 bytes at a time, and cuts the same
-// pieces as take_pieces. Reads up to 33 bytes past `have`.
+// finds line ends and places where one of the words may start, 16 bytes at a time, and cuts
+// the same pieces as take_pieces. Reads up to 33 bytes past `have`.
 struct WordScan {
     Selector& sel;
     const char* buf;
     size_t have;
     bool at_eof;
-    const uint8_t* word;
-    size_t m;
-    size_t start = 0;             // start of the current piece
+    const std::vector<std::string>& words;  // 1 to kScanWords non-empty words
+    size_t start = 0;                       // start of the current piece
     size_t match_end = SIZE_MAX;  // end of the first match that starts in the current piece
     bool stalled = false;         // a line's prefix runs past the data read so far
 
@@ -89,24 +92,35 @@ struct WordScan {
     void candidate(size_t q) {
         if (stalled || q < start) return;  // a match inside a taken-off prefix does not count
         cut_long(q);
-        if (match_end != SIZE_MAX || q + m > have) return;
-        if (word_at(reinterpret_cast<const uint8_t*>(buf) + q, word, m)) match_end = q + m;
+        if (match_end != SIZE_MAX) return;
+        const auto* at = reinterpret_cast<const uint8_t*>(buf) + q;
+        for (const std::string& w : words) {
+            const auto* text = reinterpret_cast<const uint8_t*>(w.data());
+            if (q + w.size() <= have && word_at(at, text, w.size()))
+                match_end = std::min(match_end, q + w.size());
+        }
     }
     void line_end(size_t q) {
         if (stalled) return;
         cut_long(q);
         emit(q + 1);
     }
-    // Line ends and word candidates of the 32 positions at p, one bit each.
-    static void masks32(const uint8_t* p, const __m128i (&c)[3], uint32_t& lf, uint32_t& cand) {
+    // Line ends and word candidates of the 32 positions at p, one bit each; c holds k words'
+    // first two bytes.
+    static void masks32(const uint8_t* p, const __m128i (*c)[3], size_t k, uint32_t& lf,
+                        uint32_t& cand) {
         const __m128i fold = _mm_set1_epi8(0x20), nl = _mm_set1_epi8('\n');
         uint32_t out_lf = 0, out_cand = 0;
         for (int half = 0; half < 2; ++half) {
             const __m128i* at = reinterpret_cast<const __m128i*>(p + 16 * half);
             __m128i a = _mm_loadu_si128(at);
             __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * half + 1));
-            __m128i second = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(b, fold), c[1]), c[2]);
-            __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, fold), c[0]), second);
+            __m128i fa = _mm_or_si128(a, fold), fb = _mm_or_si128(b, fold);
+            __m128i hit = _mm_setzero_si128();
+            for (size_t w = 0; w < k; ++w) {
+                __m128i second = _mm_or_si128(_mm_cmpeq_epi8(fb, c[w][1]), c[w][2]);
+                hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(fa, c[w][0]), second));
+            }
             out_lf |= uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, nl))) << (16 * half);
             out_cand |= uint32_t(_mm_movemask_epi8(hit)) << (16 * half);
         }
@@ -118,14 +132,20 @@ struct WordScan {
         const uint8_t* s = reinterpret_cast<const uint8_t*>(buf);
         const size_t n = have;
         // Every byte that lower-cases to c has b | 0x20 == c | 0x20: the hits are a superset.
-        // c[2] makes the second-byte test always true for a one-byte word.
-        const __m128i c[3] = {_mm_set1_epi8(char(ascii_lower(word[0]) | 0x20)),
-                              _mm_set1_epi8(char(ascii_lower(word[m > 1 ? 1 : 0]) | 0x20)),
-                              _mm_set1_epi8(char(m > 1 ? 0 : -1))};
+        // c[w][2] makes the second-byte test always true for a one-byte word.
+        __m128i c[kScanWords][3];
+        const size_t k = std::min(words.size(), kScanWords);
+        for (size_t w = 0; w < k; ++w) {
+            const std::string& word = words[w];
+            const size_t m = word.size();
+            c[w][0] = _mm_set1_epi8(char(ascii_lower(uint8_t(word[0])) | 0x20));
+            c[w][1] = _mm_set1_epi8(char(ascii_lower(uint8_t(word[m > 1 ? 1 : 0])) | 0x20));
+            c[w][2] = _mm_set1_epi8(char(m > 1 ? 0 : -1));
+        }
         begin_line();
         for (size_t i = 0; i < n; i += 32) {
             uint32_t lf, cand;
-            masks32(s + i, c, lf, cand);
+            masks32(s + i, c, k, lf, cand);
             if (n - i < 32) {
                 uint32_t valid = (1u << (n - i)) - 1;
                 lf &= valid;
@@ -151,44 +171,43 @@ bool has_capital(const std::string& s) {
     return false;
 }
 
-// Whether buf[0, n) is all ASCII.
+// Whether buf[0, n) is all ASCII: no byte has its high bit set.
 bool ascii_only(const char* buf, size_t n) {
-    uint64_t high = 0;
+    __m128i high = _mm_setzero_si128();
     size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t v;
-        std::memcpy(&v, buf + i, 8);
-        high |= v;
+    for (; i + 64 <= n; i += 64) {
+        const __m128i* at = reinterpret_cast<const __m128i*>(buf + i);
+        __m128i x = _mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
+        __m128i y = _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3));
+        high = _mm_or_si128(high, _mm_or_si128(x, y));
     }
-    for (; i < n; ++i) high |= uint8_t(buf[i]);
-    return (high & 0x8080808080808080ull) == 0;
+    int any = _mm_movemask_epi8(high);
+    for (; i < n; ++i) any |= uint8_t(buf[i]) & 0x80;
+    return any == 0;
 }
 
-// The word whose case-blind search picks the pieces to look at: --filter's, or else the plain
-// text of a --grep pattern over ASCII text, which decides alone when the pattern ignores case;
-// null for none.
-const std::string* scanned_word(Selector& sel, const char* buf, size_t have) {
-    if (sel.has_word()) return &*sel.query.filter;
-    const std::string& literal = sel.query.match.literal;
-    if (!literal.empty() && ascii_only(buf, have)) {
-        sel.grep_by_word = !has_capital(literal);
-        return &literal;
+// The words whose case-blind search picks the pieces to look at: --filter's, or else the plain
+// texts of a --grep pattern over ASCII text, which decide alone when the pattern ignores case;
+// false for none.
+bool scanned_words(Selector& sel, const char* buf, size_t have, std::vector<std::string>& words) {
+    if (sel.has_word()) {
+        words.assign(1, *sel.query.filter);
+        return true;
     }
-    return nullptr;
+    const std::vector<std::string>& literals = sel.query.match.literals;
+    if (literals.empty() || literals.size() > kScanWords || !ascii_only(buf, have)) return false;
+    words = literals;
+    sel.grep_by_word = std::none_of(words.begin(), words.end(), has_capital);
+    return true;
 }
 #endif
 
 // Takes the whole pieces of buf[0, have); returns how many bytes they used.
 size_t take_buffer(const char* buf, size_t have, bool at_eof, Selector& sel) {
 #if defined(__SSE2__)
-    const std::string* word = std::memchr(buf, 0, have) ? nullptr : scanned_word(sel, buf, have);
-    if (word) {
-        WordScan scan{sel,
-                      buf,
-                      have,
-                      at_eof,
-                      reinterpret_cast<const uint8_t*>(word->data()),
-                      word->size()};
+    std::vector<std::string> words;
+    if (!std::memchr(buf, 0, have) && scanned_words(sel, buf, have, words)) {
+        WordScan scan{sel, buf, have, at_eof, words};
         size_t used = scan.run();
         sel.grep_by_word = false;
         return used;

@@ -120,6 +120,9 @@ TEST(MatchPlainText, AsOverOtherText) {
         {ascii, "USB", "[debug] USB b\n"},
         {ascii, "x c", "[debug] xUsBx c\n"},
         {ascii, "k", "[debug] kelvin\n"},
+        {ascii, "none|b$|usb a", "[debug] usb a\n[debug] USB b\n[debug] none\n"},
+        {ascii, "a|XUSBX|c", "[debug] usb a\n[debug] xUsBx c\n"},
+        {ascii, "B|kel", "[debug] USB b\n[debug] xUsBx c\n[debug] kelvin\n"},
         {other, "usb", "[debug] usb a\n[debug] USB b\n[debug] xUsBx c\n"},
         {other, "k", "[debug] kelvin\n[debug] \xe2\x84\xaa is the Kelvin sign\n"},
     };
