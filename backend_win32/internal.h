@@ -13,6 +13,9 @@
 //    and properties: the title and the icons).
 //  - message_translate.cpp defines bk_win32_translate_message; atoms, keyboard, colour names,
 //    children and the event calls live in their own files.
+//  - clipboard.cpp holds the selections over the Windows clipboard, glyph_table.cpp and
+//    glyph_text.cpp the misc-fixed fonts drawn from tables, and quarter_circle.cpp the wide arcs
+//    and pie slices drawn as X draws them; each has its own header.
 #pragma once
 
 #include <windows.h>

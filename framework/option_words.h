@@ -1,5 +1,6 @@
 // The words of a command line as the common options (framework/options.cpp) and the console
-// command (app/console.cpp) both read them: prefixes, an option with its value, and a number.
+// command (app/console/command.cpp) both read them: prefixes, an option with its value, and a
+// number.
 #pragma once
 
 #include <cstddef>

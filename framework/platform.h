@@ -75,7 +75,7 @@ std::string bk_host_name();
 // This process's id, as the system numbers it.
 long bk_process_id();
 
-// Reading a file or a stream (platform_stream.cpp).
+// Reading a file or a stream (platform/*/stream.cpp).
 
 // Opens `path` for reading (binary, where text and binary differ); -1 with errno set when it
 // cannot.
@@ -87,7 +87,7 @@ long bk_read_some(int fd, char* dst, size_t room);
 
 void bk_close_fd(int fd);
 
-// Running a program for its output (platform_command.cpp).
+// Running a program for its output (platform/*/command.cpp).
 
 // True where the system keeps a System event log that wevtutil reads (Windows).
 bool bk_has_system_event_log();
@@ -102,7 +102,7 @@ std::FILE* bk_open_command(const std::string& program, const std::vector<std::st
 // signal number when a signal ended it, or -1 when there is none to tell.
 int bk_close_command(std::FILE* stream);
 
-// The console the program was started on (platform_console.cpp).
+// The console the program was started on (platform/*/console.cpp).
 
 // True when standard output is a console that no other process shares: on Windows, a program
 // started by a double-click rather than from cmd. Always false on POSIX.
@@ -128,7 +128,7 @@ BkConsole bk_console_colours(std::FILE* fp);
 // The platform's own spelling of a help request ("/?" on Windows), or null.
 const char* bk_native_help_word();
 
-// Following a log (platform_stream.cpp, the waits in platform.cpp).
+// Following a log (platform/*/stream.cpp, the waits in platform/*/platform.cpp).
 
 // Whether `fd` has input, or its end, ready now.
 bool bk_input_ready(int fd);
@@ -178,9 +178,9 @@ struct BkReader {
 };
 
 // Starts program with args, its standard error discarded and its standard output into r.fd; false
-// when it cannot be started. POSIX (platform_child.cpp): looked up in the absolute folders of PATH
-// (the system's default path when PATH is unset) and run by its full path without a shell, with
-// the default signal actions, an empty signal mask and only the standard descriptors, in a
+// when it cannot be started. POSIX (platform/posix/child.cpp): looked up in the absolute folders of
+// PATH (the system's default path when PATH is unset) and run by its full path without a shell,
+// with the default signal actions, an empty signal mask and only the standard descriptors, in a
 // process group of its own, so that ending it ends everything it started; on Linux it dies with
 // this process. Windows: as bk_open_command runs it.
 bool bk_start_reader(const std::string& program, const std::vector<std::string>& args, BkReader& r);

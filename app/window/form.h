@@ -19,7 +19,7 @@ GtkEntry* make_entry(const WidgetHost& host, const char* hint, const FormBox& bo
 GtkButton* make_button(const WidgetHost& host, const char* text, const FormBox& box);
 
 // Creates every widget of the form into g_form, in drawing order, at the places of kFormLayout
-// (app/gui_layout.h), and binds the callbacks.
+// (app/window/layout.h), and binds the callbacks.
 void create_form(const WidgetHost& host);
 
 // The form on the window of g_display, g_window and g_gc: binds `styles` to them (it becomes

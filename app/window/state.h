@@ -13,7 +13,7 @@ struct GtkEntry;
 struct GtkButton;
 struct GtkTextView;
 
-// The form in one record, in the order of app/gui_layout.h: the three rows (a label and an entry
+// The form in one record, in the order of app/window/layout.h: the three rows (a label and an entry
 // each: lines, filter, level), the three buttons (show log, self-test, example data), then the
 // status label, the view and the summary label.
 constexpr int kFormRows = 3;

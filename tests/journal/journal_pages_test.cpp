@@ -19,6 +19,7 @@ const MapsCase kCases[] = {
     {"7f0000000000-7f0000800000 r--s 00800000 fd:01 1234 /var/log/journal/0123/system.journal\n", true},
     {"7f0000000000-7f0000800000 r--s 00800000 fd:01 1234 /var/log/journal/user-1000.journal~\n", true},
     {"7f0000000000-7f0000800000 r--s 00800000 fd:01 1234 /run/log/journal/a b/system.journal", true},
+    {"7f0000000000-7f0000800000 r--s 00800000 fd:01 1234                      /run/log/journal/system.journal\n", true},
     // The first window of a file, its header and hash tables, stays.
     {"7f0000000000-7f0000800000 r--s 00000000 fd:01 1234 /var/log/journal/0123/system.journal\n", false},
     // A private, writable or executable mapping is not the reader's to drop.

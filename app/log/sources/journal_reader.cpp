@@ -89,18 +89,37 @@ int open_scanned(sd_journal** j, const std::string* dir, const FileScan& scan) {
     return sd_journal_open_files(j, paths.data(), 0);
 }
 
-// The realtime of the entry at the head (or tail) of what the matches let through.
-bool end_time(sd_journal* j, bool head, uint64_t& usec) {
+// The realtime of the entry at the head (or tail) of what the matches let through: 1, or 0 when
+// they let nothing through, or a negative errno.
+int end_time(sd_journal* j, bool head, uint64_t& usec) {
     int r = head ? sd_journal_seek_head(j) : sd_journal_seek_tail(j);
     if (r >= 0) r = head ? sd_journal_next(j) : sd_journal_previous(j);
-    return r > 0 && sd_journal_get_realtime_usec(j, &usec) >= 0;
+    if (r <= 0) return r;
+    r = sd_journal_get_realtime_usec(j, &usec);
+    return r < 0 ? r : 1;
 }
 
-bool boot_times(sd_journal* j, JournalBoot& b) {
+// The first and last times of boot `b`: 1, or 0 when it has no entry left, or a negative errno.
+int boot_times(sd_journal* j, JournalBoot& b) {
     sd_journal_flush_matches(j);
     std::string match = "_BOOT_ID=" + b.id;
-    return sd_journal_add_match(j, match.data(), match.size()) >= 0 &&
-           end_time(j, true, b.first_usec) && end_time(j, false, b.last_usec);
+    int r = sd_journal_add_match(j, match.data(), match.size());
+    if (r >= 0) r = end_time(j, true, b.first_usec);
+    if (r > 0) r = end_time(j, false, b.last_usec);
+    return r;
+}
+
+// The times of each boot of `boots`, those without an entry left out: 0, or a negative errno.
+int fill_boot_times(sd_journal* j, std::vector<JournalBoot>& boots) {
+    for (JournalBoot& b : boots) {
+        int r = boot_times(j, b);
+        if (r < 0) return r;
+        if (r == 0) b.first_usec = UINT64_MAX;
+    }
+    boots.erase(std::remove_if(boots.begin(), boots.end(),
+                               [](const JournalBoot& b) { return b.first_usec == UINT64_MAX; }),
+                boots.end());
+    return 0;
 }
 
 bool boot_ids(sd_journal* j, std::vector<JournalBoot>& boots, int& r) {
@@ -202,11 +221,11 @@ bool journal_boots(Journal& j, std::vector<JournalBoot>& boots, std::string& err
         error = read_error(-r);
         return false;
     }
-    for (JournalBoot& b : boots)
-        if (!boot_times(j.j, b)) b.first_usec = UINT64_MAX;
-    boots.erase(std::remove_if(boots.begin(), boots.end(),
-                               [](const JournalBoot& b) { return b.first_usec == UINT64_MAX; }),
-                boots.end());
+    r = fill_boot_times(j.j, boots);
+    if (r < 0) {
+        error = read_error(-r);
+        return false;
+    }
     std::sort(boots.begin(), boots.end(), [](const JournalBoot& a, const JournalBoot& b) {
         return a.first_usec != b.first_usec ? a.first_usec < b.first_usec : a.id < b.id;
     });

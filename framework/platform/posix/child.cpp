@@ -89,6 +89,35 @@ bool wait_child(pid_t pid, int ms, int& status) {
     }
 }
 
+// The pipe the program's output comes through and /dev/null for its standard error,
+// all closed on exec; false, with nothing left open, when either cannot be had.
+bool child_descriptors(int (&out)[2], int& null_fd) {
+    null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null_fd < 0) return false;
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(null_fd);
+        return false;
+    }
+#if defined(F_SETPIPE_SZ)
+    fcntl(out[0], F_SETPIPE_SZ, 1 << 20);  // a program that writes fast wakes the reader less
+#endif
+    return true;
+}
+
+// Forks the child with every signal blocked until it has put back the default actions; its pid,
+// or -1.
+pid_t fork_child(const char* full, char* const* argv, int out_fd, int null_fd) {
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) run_child(full, argv, out_fd, null_fd, parent);
+    if (pid > 0) setpgid(pid, pid);  // also here, so that the group exists before it is signalled
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return pid;
+}
+
 }  // namespace
 
 bool bk_start_reader(const std::string& program, const std::vector<std::string>& args,
@@ -99,23 +128,9 @@ bool bk_start_reader(const std::string& program, const std::vector<std::string>&
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     int out[2];
-    const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null_fd < 0) return false;
-    if (pipe2(out, O_CLOEXEC) != 0) {
-        close(null_fd);
-        return false;
-    }
-#if defined(F_SETPIPE_SZ)
-    fcntl(out[0], F_SETPIPE_SZ, 1 << 20);  // a program that writes fast wakes the reader less
-#endif
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) run_child(full.c_str(), argv.data(), out[1], null_fd, parent);
-    if (pid > 0) setpgid(pid, pid);  // also here, so that the group exists before it is signalled
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    int null_fd = -1;
+    if (!child_descriptors(out, null_fd)) return false;
+    const pid_t pid = fork_child(full.c_str(), argv.data(), out[1], null_fd);
     close(out[1]);
     close(null_fd);
     if (pid < 0) {

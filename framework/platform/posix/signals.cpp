@@ -16,6 +16,16 @@ bool g_pipe_held = false;
 timer_t g_interrupter;           // sends SIGALRM once armed by bk_interrupt_blocking_calls
 bool g_has_interrupter = false;  // set before any handler that reads it is installed
 
+// The timer bk_interrupt_blocking_calls arms, made once; without one, a stop cuts short only the
+// call it finds under way.
+void make_interrupter() {
+    if (g_has_interrupter) return;
+    struct sigevent ev = {};
+    ev.sigev_notify = SIGEV_SIGNAL;
+    ev.sigev_signo = SIGALRM;
+    g_has_interrupter = timer_create(CLOCK_MONOTONIC, &ev, &g_interrupter) == 0;
+}
+
 }  // namespace
 
 // A handler that does nothing rather than SIG_IGN: an ignored signal stays ignored across exec.
@@ -40,12 +50,7 @@ void bk_catch_stop(void (*handler)(int)) {
     sa.sa_flags = 0;  // no SA_RESTART: the interrupted call returns EINTR
     sa.sa_handler = do_nothing;
     (void)sigaction(SIGALRM, &sa, nullptr);
-    if (!g_has_interrupter) {
-        struct sigevent ev = {};
-        ev.sigev_notify = SIGEV_SIGNAL;
-        ev.sigev_signo = SIGALRM;
-        g_has_interrupter = timer_create(CLOCK_MONOTONIC, &ev, &g_interrupter) == 0;
-    }
+    make_interrupter();
     sa.sa_handler = handler;
     (void)sigaction(SIGINT, &sa, nullptr);
     (void)sigaction(SIGTERM, &sa, nullptr);
