@@ -28,7 +28,9 @@ protected:
         win = support::make_window(dpy, 0, 0, 400, 300, kBackground);
     }
     void TearDown() override {
+        // The scene's buffer and its GC belong to this test's display, which closes next.
         if (xf::retained_scene().pixmap) XFreePixmap(dpy, xf::retained_scene().pixmap);
+        if (xf::retained_scene().gc) XFreeGC(dpy, xf::retained_scene().gc);
         xf::retained_scene() = xf::RetainedScene{};
         xf::render_mode_state() = saved_mode_;
         DrawingTest::TearDown();
