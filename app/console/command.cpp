@@ -53,36 +53,45 @@ const char* gui_option_of(const std::string& arg) {
     return nullptr;
 }
 
+// The common option at args[i] that the console command answers itself (--logging, --interval,
+// --verbose, --quiet): `taken` when it is one, false with the message in `r` when it is refused.
+bool take_common(const std::vector<std::string>& args, size_t& i, ConsoleCommon& common,
+                 bool& taken, Result& r) {
+    std::string value;
+    bool has_value = false;
+    taken = true;
+    if (bk_option_with_value(args, i, "--logging", value, has_value)) {
+        if (!has_value || value.empty()) return fail(r, "ringscan: error: --logging needs a file");
+        return fail(r,
+                    "ringscan: error: --logging not supported by this app: tails/follows a "
+                    "user-supplied file; output is the stream");
+    }
+    if (bk_option_with_value(args, i, "--interval", value, has_value)) {
+        if (!has_value) return fail(r, "ringscan: error: --interval needs a value (seconds > 0)");
+        if (!interval_value(value, common.interval))
+            return fail(r,
+                        "ringscan: error: invalid --interval '" + value + "' (want seconds > 0)");
+    } else if (args[i] == "--verbose") {
+        common.verbosity = 1;
+    } else if (args[i] == "--quiet") {
+        common.verbosity = -1;
+    } else {
+        taken = false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool console_precheck_logic(std::vector<std::string>& args, Result& r, ConsoleCommon& common) {
     std::vector<std::string> remaining;
     for (size_t i = 0; i < args.size(); ++i) {
-        std::string value;
-        bool has_value = false;
         if (const char* opt = gui_option_of(args[i]))
             return fail(r, fmt("ringscan: error: console-only app: GUI option %s is not supported",
                                opt));
-        if (bk_option_with_value(args, i, "--logging", value, has_value)) {
-            if (!has_value || value.empty())
-                return fail(r, "ringscan: error: --logging needs a file");
-            return fail(r,
-                        "ringscan: error: --logging not supported by this app: tails/follows a "
-                        "user-supplied file; output is the stream");
-        }
-        if (bk_option_with_value(args, i, "--interval", value, has_value)) {
-            if (!has_value)
-                return fail(r, "ringscan: error: --interval needs a value (seconds > 0)");
-            if (!interval_value(value, common.interval))
-                return fail(r, "ringscan: error: invalid --interval '" + value +
-                                   "' (want seconds > 0)");
-        } else if (args[i] == "--verbose") {
-            common.verbosity = 1;
-        } else if (args[i] == "--quiet") {
-            common.verbosity = -1;
-        } else {
-            remaining.push_back(args[i]);
-        }
+        bool taken = false;
+        if (!take_common(args, i, common, taken, r)) return false;
+        if (!taken) remaining.push_back(args[i]);
     }
     args.swap(remaining);
     return true;
