@@ -35,7 +35,10 @@ size_t sequence_at(const std::string& s, size_t i) {
     return len;
 }
 
+// The JSON text of a piece: without its line end (a CR directly before the LF is part of it),
+// each byte that is not in a well-formed UTF-8 sequence as U+FFFD.
 std::string text_rule(std::string text) {
+    text = model::without_cr_before_lf(text);
     if (!text.empty() && text.back() == '\n') text.pop_back();
     std::string out;
     for (size_t i = 0; i < text.size();) {
