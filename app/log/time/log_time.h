@@ -1,0 +1,43 @@
+// Times of log lines and of --since/--until, as microseconds since the epoch: reading the forms
+// a user types, the dates that lines start with, and writing a time as RFC 3339.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+constexpr int64_t kNoTime = INT64_MIN;  // a line whose time could not be read
+
+// The start of one local hour as found by mktime, kept so that the lines within it need no call.
+struct LocalHour {
+    int64_t key = -1;  // year, month, day and hour as one number
+    int64_t start = 0;
+};
+
+// Reads a TIME as --since and --until take it at `now`: "YYYY-MM-DD", with " HH:MM" or
+// " HH:MM:SS" ("T" in place of the blank), fractional seconds and an offset ("Z", "+01:00",
+// "+0100"); "now", "today", "yesterday"; "-N" with a unit s, min, h or d. Without an offset the
+// time is local (TZ). False for anything else.
+bool read_time_arg(const std::string& text, int64_t now, int64_t& out);
+
+// The time a line of text starts with: an RFC 3339 / ISO 8601 date (a "," or "." before the
+// fraction), also after a syslog "<N>", or a syslog date "Dec 22 10:00:02" in the latest year
+// that puts it no later than `now`. kNoTime when it starts with none. Reads only text[0, len).
+int64_t read_line_time(const char* text, size_t len, int64_t now, LocalHour& cache);
+
+// A dmesg stamp "[seconds.micros]" at the start of text[0, len), as microseconds; kNoTime when
+// there is none.
+int64_t read_dmesg_stamp(const char* text, size_t len);
+
+// The current time.
+int64_t time_now();
+
+// Writes `usec` as local time "2026-12-22T10:00:02.000000+00:00" (32 bytes) into `out`; false
+// when the system cannot tell the local time.
+struct TimeText {
+    int64_t second = INT64_MIN;  // the second the text holds
+    char text[40] = {};
+    size_t len = 0;
+};
+bool format_time(int64_t usec, TimeText& cache);
