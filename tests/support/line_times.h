@@ -43,7 +43,8 @@ inline int64_t boot_usec() {
 inline nlohmann::json dmesg_time(const std::string& text) {
     unsigned micros = 0;
     long long whole = 0;
-    if (text.empty() || text[0] != '[' || std::sscanf(text.c_str(), "[ %lld.%6u]", &whole, &micros) != 2)
+    if (text.empty() || text[0] != '[' ||
+        std::sscanf(text.c_str(), "[ %lld.%6u]", &whole, &micros) != 2)
         return nullptr;
     return rfc3339_local(boot_usec() + whole * 1000000 + micros);
 }
