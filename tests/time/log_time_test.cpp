@@ -1,5 +1,6 @@
 // The times the console reads and writes: --since/--until's TIME in each form, the dates lines
-// start with, dmesg's stamps, and RFC 3339 out, under fixed time zones with a change to summer time.
+// start with, dmesg's stamps, and RFC 3339 out, under fixed time zones with a change to summer
+// time.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -109,7 +110,8 @@ TEST(LineTime, LeadingDatesOfEachForm) {
         {"UTC", "2026-12-22T10:00:02.123+01:00 x", december, utc(2026, 12, 22, 9, 0, 2, 123000)},
         {"UTC", "2026-12-22 10:00:02 x", december, utc(2026, 12, 22, 10, 0, 2)},
         {kBerlin, "2026-12-22T10:00:02 x", december, utc(2026, 12, 22, 9, 0, 2)},
-        {"UTC", "<6>2026-12-22T10:00:02.5Z kernel: x", december, utc(2026, 12, 22, 10, 0, 2, 500000)},
+        {"UTC", "<6>2026-12-22T10:00:02.5Z kernel: x", december,
+         utc(2026, 12, 22, 10, 0, 2, 500000)},
         {"UTC", "<13>Dec 22 10:00:02 host x", december, utc(2026, 12, 22, 10, 0, 2)},
         {"UTC", "Dec 22 10:00:02 host kernel: x", december, utc(2026, 12, 22, 10, 0, 2)},
         {"UTC", "Dec 22 10:00:02 host kernel: x", january, utc(2026, 12, 22, 10, 0, 2)},
@@ -141,10 +143,14 @@ TEST(LineTime, DmesgStamps) {
     const struct {
         std::string text;
         int64_t want;
-    } cases[] = {{"[    1.234567] x", 1234567},  {"[12345.000001] x", 12345000001},
-                 {"[0.5]", 500000},              {"[ 3] x", 3000000},
-                 {"[abc] x", kNoTime},           {"[    1.234567 x", kNoTime},
-                 {"2026-12-22T10:00:02 x", kNoTime}, {"[", kNoTime}};
+    } cases[] = {{"[    1.234567] x", 1234567},
+                 {"[12345.000001] x", 12345000001},
+                 {"[0.5]", 500000},
+                 {"[ 3] x", 3000000},
+                 {"[abc] x", kNoTime},
+                 {"[    1.234567 x", kNoTime},
+                 {"2026-12-22T10:00:02 x", kNoTime},
+                 {"[", kNoTime}};
     for (const auto& c : cases)
         EXPECT_EQ(read_dmesg_stamp(c.text.data(), c.text.size()), c.want) << c.text;
 }
