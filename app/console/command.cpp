@@ -241,7 +241,8 @@ void run_selection(const AppOptions& app, FollowPlan* follow, Result& r) {
     KernelLog log;
     if (!read_selection(query, log, follow, r)) return;
     const OutputMode& mode = query.mode;
-    if (log.read == 0 && !query.file) {
+    // The journal is read from --since on: a window after its last entry reads nothing.
+    if (log.read == 0 && !query.file && !(query.journal && query.since)) {
         say(mode, query.journal ? "ringscan: no kernel lines in the journal" : no_log_message(), r);
         if (app.selftest) say(mode, "selftest: ok (no log, graceful message)", r);
         return;

@@ -73,11 +73,13 @@ int syslog_year() {
 }
 
 TEST(ConsoleTime, TheSameWindowInEachFormOfDate) {
-    const Args window = {"--since", "2026-12-22 10:00:01", "--until", "2026-12-22T10:00:03.5Z",
+    const Args window = {"--since", "2026-12-22 10:00:01",
+                         "--until", "2026-12-22T10:00:03.5Z",
                          "--color", "never"};
     const std::string year = std::to_string(syslog_year());
-    const Args syslog_window = {"--since", year + "-12-22 10:00:01", "--until",
-                                year + "-12-22 10:00:03", "--color", "never"};
+    const Args syslog_window = {"--since", year + "-12-22 10:00:01",
+                                "--until", year + "-12-22 10:00:03",
+                                "--color", "never"};
     const struct {
         const char* name;
         std::string (*date_of)(int);
@@ -111,10 +113,10 @@ TEST(ConsoleTime, TheSameWindowInEachFormOfDate) {
         SCOPED_TRACE("plain dmesg");
         support::FakeDmesg dmesg(support::FixtureText{five_lines(dmesg_stamp)});
         const int64_t boot = support::boot_usec();
-        support::ProcessResult r =
-            run({"--since", support::rfc3339_local(boot + 101000000), "--until",
-                 support::rfc3339_local(boot + 103000000), "--color", "never"},
-                dmesg.path(), "", kBerlin);
+        support::ProcessResult r = run({"--since", support::rfc3339_local(boot + 101000000),
+                                        "--until", support::rfc3339_local(boot + 103000000),
+                                        "--color", "never"},
+                                       dmesg.path(), "", kBerlin);
         EXPECT_EQ(r.out, window_shown(dmesg_stamp));
     }
 }
@@ -126,15 +128,15 @@ TEST(ConsoleTime, LinesBeforeTheFirstTimePassOnlyWithoutAWindow) {
         Args args;
         std::string out;
     } cases[] = {
-        {{"-n", "2"}, summary(2, 7) + plain("debug", iso_comma(3) + " line 3") +
-                          plain("debug", iso_comma(4) + " line 4")},
+        {{"-n", "2"},
+         summary(2, 7) + plain("debug", iso_comma(3) + " line 3") +
+             plain("debug", iso_comma(4) + " line 4")},
         {{"--since", "2000-01-01", "-n", "1"},
          summary(1, 6) + plain("debug", iso_comma(4) + " line 4")},
         {{"--until", "2026-12-22T10:00:00Z"},
          summary(1, 1) + plain("debug", iso_comma(0) + " line 0")},
         {{"--since", "2026-12-22T10:00:05Z"}, summary(0, 0)},
-        {{"--since", "2026-12-22T10:00:01Z", "--until", "2026-12-22T10:00:04Z", "--filter",
-          "CONT"},
+        {{"--since", "2026-12-22T10:00:01Z", "--until", "2026-12-22T10:00:04Z", "--filter", "CONT"},
          "kernel log: 1 line(s) shown of 5 total (filter: CONT)\n" + plain("debug", "  continued")},
     };
     for (const auto& c : cases) {
@@ -223,8 +225,10 @@ TEST(ConsoleTime, AFollowEndsAtUntil) {
         Args args;
         std::string out_has;
     } cases[] = {
-        {"--until in the past: after the backlog", "sleep 30\n",
-         {"--until", "2026-12-22T10:00:03Z"}, "line 3"},
+        {"--until in the past: after the backlog",
+         "sleep 30\n",
+         {"--until", "2026-12-22T10:00:03Z"},
+         "line 3"},
         {"a later line arrives", later_line, {"--until", "2098-01-01"}, " now\n"},
         {"the time passes", "sleep 30\n", {"--until", soon}, "line 4"},
     };
