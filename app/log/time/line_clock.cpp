@@ -5,16 +5,6 @@
 
 #include "framework/platform.h"
 
-void LineClock::read(const char* text, size_t len) {
-    int64_t t = kNoTime;
-    if (form == TimeForm::given) t = given;
-    else if (form == TimeForm::dmesg && len > 0 && text[0] == '[') {
-        int64_t stamp = boot == kNoTime ? kNoTime : read_dmesg_stamp(text, len);
-        if (stamp != kNoTime) t = boot + stamp;
-    } else t = read_line_time(text, len, now, hour);
-    if (t != kNoTime) line = t;
-}
-
 int64_t system_boot_time() {
     std::FILE* f = bk_open_file("/proc/stat", "r");
     if (!f) return kNoTime;

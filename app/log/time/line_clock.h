@@ -22,8 +22,17 @@ struct LineClock {
     int64_t line = kNoTime;  // the time of the line under way: of the last line that had one
     bool new_line = true;    // the next piece starts a line
     LocalHour hour;
-    // At a line start: its time, or the time of the line before when it has none.
-    void read(const char* text, size_t len);
+    // At a line start: its time, or the time of the line before when it has none. Inline for
+    // dmesg's stamps, read once a line.
+    void read(const char* text, size_t len) {
+        int64_t t = kNoTime;
+        if (form == TimeForm::given) t = given;
+        else if (form == TimeForm::dmesg && len > 0 && text[0] == '[') {
+            int64_t stamp = boot == kNoTime ? kNoTime : read_dmesg_stamp(text, len);
+            if (stamp != kNoTime) t = boot + stamp;
+        } else t = read_line_time(text, len, now, hour);
+        if (t != kNoTime) line = t;
+    }
 };
 
 // The boot time of the running system from /proc/stat's btime, as dmesg takes it; kNoTime where

@@ -99,13 +99,18 @@ int64_t epoch_usec(const Civil& c, LocalHour& cache) {
     return seconds * kUsec + c.usec;
 }
 
-// "," or "." and one or more digits; the first six are the microseconds.
+// "," or "." and one or more digits; the first six are the microseconds. Every line's stamp
+// has one: no division on the way.
 bool read_fraction(Scan& s, Civil& c) {
+    static const int64_t kScale[7] = {1000000, 100000, 10000, 1000, 100, 10, 1};
     if (!s.at(',') && !s.at('.')) return true;
     ++s.p;
     if (!s.digit()) return false;
-    int64_t scale = 100000;
-    for (; s.digit(); ++s.p, scale /= 10) c.usec += scale * (*s.p - '0');
+    int n = 0;
+    int64_t v = 0;
+    for (; s.digit(); ++s.p)
+        if (n < 6) v = v * 10 + (*s.p - '0'), ++n;
+    c.usec = v * kScale[n];
     return true;
 }
 
@@ -247,20 +252,6 @@ int64_t read_line_time(const char* text, size_t len, int64_t now, LocalHour& cac
         return read_iso(s, c, true) ? epoch_usec(c, cache) : kNoTime;
     }
     return read_syslog_date(s, now, cache);
-}
-
-int64_t read_dmesg_stamp(const char* text, size_t len) {
-    Scan s{text, text + len};
-    if (!s.take('[')) return kNoTime;
-    while (s.take(' ')) {
-    }
-    int64_t seconds = 0;
-    for (int digits = 0; s.digit(); ++s.p)
-        if (++digits > 12) return kNoTime;
-        else seconds = seconds * 10 + (*s.p - '0');
-    Civil c;
-    if (s.p == text + 1 || !read_fraction(s, c) || !s.take(']')) return kNoTime;
-    return seconds * kUsec + c.usec;
 }
 
 int64_t time_now() {

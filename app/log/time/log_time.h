@@ -27,8 +27,28 @@ bool read_time_arg(const std::string& text, int64_t now, int64_t& out);
 int64_t read_line_time(const char* text, size_t len, int64_t now, LocalHour& cache);
 
 // A dmesg stamp "[seconds.micros]" at the start of text[0, len), as microseconds; kNoTime when
-// there is none.
-int64_t read_dmesg_stamp(const char* text, size_t len);
+// there is none. Inline: with a time window or JSON the reader calls it once a line.
+inline int64_t read_dmesg_stamp(const char* p, size_t len) {
+    static const int64_t kScale[7] = {1000000, 100000, 10000, 1000, 100, 10, 1};
+    const char* end = p + len;
+    if (p == end || *p != '[') return kNoTime;
+    while (++p < end && *p == ' ') {
+    }
+    const char* digits = p;
+    int64_t seconds = 0, micros = 0;
+    for (; p < end && unsigned(*p - '0') < 10u && p - digits < 12; ++p)
+        seconds = seconds * 10 + (*p - '0');
+    if (p == digits || p == end) return kNoTime;
+    if (*p == '.' || *p == ',') {
+        const char* fraction = ++p;
+        for (; p < end && unsigned(*p - '0') < 10u; ++p)
+            if (p - fraction < 6) micros = micros * 10 + (*p - '0');
+        const long n = p - fraction < 6 ? long(p - fraction) : 6;
+        if (n == 0) return kNoTime;
+        micros *= kScale[n];
+    }
+    return p < end && *p == ']' ? seconds * 1000000 + micros : kNoTime;
+}
 
 // The current time.
 int64_t time_now();
