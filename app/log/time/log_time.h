@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -26,16 +27,43 @@ bool read_time_arg(const std::string& text, int64_t now, int64_t& out);
 // that puts it no later than `now`. kNoTime when it starts with none. Reads only text[0, len).
 int64_t read_line_time(const char* text, size_t len, int64_t now, LocalHour& cache);
 
+// Six ASCII digits at p as a number, read as one word; false when any is no digit.
+inline bool six_digits(const char* p, int64_t& out) {
+    uint64_t x = 0;
+    std::memcpy(&x, p, 6);  // little-endian: the first digit in the lowest byte
+    const uint64_t v = x - 0x0000303030303030ull;
+    if ((x & 0x0000f0f0f0f0f0f0ull) != 0x0000303030303030ull ||
+        ((v + 0x0000060606060606ull) & 0x0000f0f0f0f0f0f0ull) != 0)
+        return false;
+    uint64_t w = v << 16;  // as eight digits, the first two zero
+    w = w * 10 + (w >> 8);
+    w = ((w & 0x000000ff000000ffull) * (100 + (1000000ull << 32)) +
+         ((w >> 16) & 0x000000ff000000ffull) * (1 + (10000ull << 32))) >>
+        32;
+    out = int64_t(w);
+    return true;
+}
+
 // A dmesg stamp "[seconds.micros]" at the start of text[0, len), as microseconds; kNoTime when
 // there is none. Inline: with a time window or JSON the reader calls it once a line.
 inline int64_t read_dmesg_stamp(const char* p, size_t len) {
     static const int64_t kScale[7] = {1000000, 100000, 10000, 1000, 100, 10, 1};
+    int64_t micros = 0;
+    if (len >= 14 && p[0] == '[' && p[6] == '.' && p[13] == ']' && six_digits(p + 7, micros)) {
+        // dmesg's own "[%5lu.%06lu]": blanks, then at least one digit, before the point
+        int at = 1;
+        while (at < 5 && p[at] == ' ') ++at;
+        int64_t seconds = 0;
+        for (; at < 6 && unsigned(p[at] - '0') < 10u; ++at) seconds = seconds * 10 + (p[at] - '0');
+        if (at == 6) return seconds * 1000000 + micros;
+    }
     const char* end = p + len;
     if (p == end || *p != '[') return kNoTime;
     while (++p < end && *p == ' ') {
     }
     const char* digits = p;
-    int64_t seconds = 0, micros = 0;
+    int64_t seconds = 0;
+    micros = 0;
     for (; p < end && unsigned(*p - '0') < 10u && p - digits < 12; ++p)
         seconds = seconds * 10 + (*p - '0');
     if (p == digits || p == end) return kNoTime;
