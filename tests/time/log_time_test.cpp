@@ -150,7 +150,13 @@ TEST(LineTime, DmesgStamps) {
                  {"[abc] x", kNoTime},
                  {"[    1.234567 x", kNoTime},
                  {"2026-12-22T10:00:02 x", kNoTime},
-                 {"[", kNoTime}};
+                 {"[", kNoTime},
+                 {"[1 234.000000] x", kNoTime},
+                 {"[     .000000] x", kNoTime},
+                 {"[12345.00000a] x", kNoTime},
+                 {"[  123.4567890] x", 123456789},
+                 {"[  123,456789]", 123456789},
+                 {"[ -12.000000] x", kNoTime}};
     for (const auto& c : cases)
         EXPECT_EQ(read_dmesg_stamp(c.text.data(), c.text.size()), c.want) << c.text;
 }
