@@ -57,8 +57,8 @@ TEST(ConsoleCli, SelectionOverTheFixture) {
 std::string console_usage() {
     return "ringscan - tail the kernel log with severity colors and a filter\n"
            "Usage: ringscan [-n N] [--filter WORD] [--grep RE] [--exclude RE] [--level LEVEL] "
-           "[--file PATH | --journal | --boot ID] [--follow] [--color WHEN] [--json] "
-           "[--prio FROM] [--window]\n"
+           "[--file PATH | --journal | --boot ID] [--since TIME] [--until TIME] [--follow] "
+           "[--color WHEN] [--json] [--prio FROM] [--window]\n"
            "  -n N          show last N lines (default 20)\n"
            "  --filter WORD only lines containing WORD (case-insensitive)\n"
            "  --grep RE     only lines matching the regular expression RE (any of several)\n"
@@ -95,7 +95,7 @@ std::string framework_usage() {
         "ringscan",
         "app options: --filter --grep --exclude --level --file --journal "
         "--journal-dir --boot "
-        "--list-boots --follow --color --json --prio --window --logic --selftest "
+        "--list-boots --since --until --follow --color --json --prio --window --logic --selftest "
         "(common options come first; --logic ... is verbatim)",
         {"uptime_seconds", "process_count"});
 }
