@@ -24,7 +24,7 @@ const char* const kZones[] = {"UTC", "CET-1CEST,M3.5.0,M10.5.0/3", "<-0530>5:30"
 // The text in a buffer of its exact size, so that a read past it is an overflow the sanitizer
 // reports.
 std::unique_ptr<char[]> exact_copy(const std::string& text) {
-    std::unique_ptr<char[]> copy(new char[text.size() ? text.size() : 1]);
+    std::unique_ptr<char[]> copy(new char[text.empty() ? 1 : text.size()]);
     std::memcpy(copy.get(), text.data(), text.size());
     return copy;
 }
