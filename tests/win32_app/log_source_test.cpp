@@ -148,8 +148,8 @@ TEST(Win32AppLogSource, CrLfLinesEndOnce) {
               "kernel log: 2 line(s) shown of 2 total\r\n[warn] usb warn one\r\n[debug] plain\r\n");
     Finished json = run({L"--file", log, L"--json"});
     EXPECT_EQ(json.out,
-              "{\"level\":\"warn\",\"rank\":4,\"text\":\"usb warn one\"}\r\n"
-              "{\"level\":\"debug\",\"rank\":7,\"text\":\"plain\"}\r\n");
+              "{\"level\":\"warn\",\"rank\":4,\"text\":\"usb warn one\",\"time\":null}\r\n"
+              "{\"level\":\"debug\",\"rank\":7,\"text\":\"plain\",\"time\":null}\r\n");
     TempDir bin(L"crlf bin");
     write_batch(bin.file(L"dmesg.bat"), "echo [    1.000000] from cmd\r\n");
     Finished dmesg = run(

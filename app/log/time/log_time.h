@@ -27,10 +27,12 @@ bool read_time_arg(const std::string& text, int64_t now, int64_t& out);
 // that puts it no later than `now`. kNoTime when it starts with none. Reads only text[0, len).
 int64_t read_line_time(const char* text, size_t len, int64_t now, LocalHour& cache);
 
-// Six ASCII digits at p as a number, read as one word; false when any is no digit.
+// Six ASCII digits at p[1, 7) as a number, read as one word of p[0, 8); false when any is no
+// digit.
 inline bool six_digits(const char* p, int64_t& out) {
     uint64_t x = 0;
-    std::memcpy(&x, p, 6);  // little-endian: the first digit in the lowest byte
+    std::memcpy(&x, p, 8);  // little-endian: the first byte in the lowest; a whole word loads
+    x = (x >> 8) & 0x0000ffffffffffffull;  // without waiting on narrower stores
     const uint64_t v = x - 0x0000303030303030ull;
     if ((x & 0x0000f0f0f0f0f0f0ull) != 0x0000303030303030ull ||
         ((v + 0x0000060606060606ull) & 0x0000f0f0f0f0f0f0ull) != 0)
@@ -49,7 +51,7 @@ inline bool six_digits(const char* p, int64_t& out) {
 inline int64_t read_dmesg_stamp(const char* p, size_t len) {
     static const int64_t kScale[7] = {1000000, 100000, 10000, 1000, 100, 10, 1};
     int64_t micros = 0;
-    if (len >= 14 && p[0] == '[' && p[6] == '.' && p[13] == ']' && six_digits(p + 7, micros)) {
+    if (len >= 14 && p[0] == '[' && p[6] == '.' && p[13] == ']' && six_digits(p + 6, micros)) {
         // dmesg's own "[%5lu.%06lu]": blanks, then at least one digit, before the point
         int at = 1;
         while (at < 5 && p[at] == ' ') ++at;
