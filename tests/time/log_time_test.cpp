@@ -156,7 +156,13 @@ TEST(LineTime, DmesgStamps) {
                  {"[12345.00000a] x", kNoTime},
                  {"[  123.4567890] x", 123456789},
                  {"[  123,456789]", 123456789},
-                 {"[ -12.000000] x", kNoTime}};
+                 {"[ -12.000000] x", kNoTime},
+                 {"[    0.000000] x", 0},
+                 {"[99999.999999] x", 99999999999},
+                 {"[ 1  2.000000] x", kNoTime},
+                 {"[    a.000000] x", kNoTime},
+                 {"[    1.0000!0] x", kNoTime},
+                 {"[123456.000001] x", 123456000001}};
     for (const auto& c : cases)
         EXPECT_EQ(read_dmesg_stamp(c.text.data(), c.text.size()), c.want) << c.text;
 }

@@ -27,17 +27,15 @@ bool read_time_arg(const std::string& text, int64_t now, int64_t& out);
 // that puts it no later than `now`. kNoTime when it starts with none. Reads only text[0, len).
 int64_t read_line_time(const char* text, size_t len, int64_t now, LocalHour& cache);
 
-// Six ASCII digits at p[1, 7) as a number, read as one word of p[0, 8); false when any is no
-// digit.
-inline bool six_digits(const char* p, int64_t& out) {
-    uint64_t x = 0;
-    std::memcpy(&x, p, 8);  // little-endian: the first byte in the lowest; a whole word loads
-    x = (x >> 8) & 0x0000ffffffffffffull;  // without waiting on narrower stores
-    const uint64_t v = x - 0x0000303030303030ull;
-    if ((x & 0x0000f0f0f0f0f0f0ull) != 0x0000303030303030ull ||
-        ((v + 0x0000060606060606ull) & 0x0000f0f0f0f0f0f0ull) != 0)
+// The number of the ASCII digits in the low `n` (at most 8) bytes of x, the first byte the most
+// significant; false when any of them is no digit.
+inline bool word_digits(uint64_t x, int n, int64_t& out) {
+    const uint64_t lanes = n == 8 ? ~0ull : (1ull << (8 * n)) - 1;
+    const uint64_t v = x - (0x3030303030303030ull & lanes);
+    if ((x & 0xf0f0f0f0f0f0f0f0ull & lanes) != (0x3030303030303030ull & lanes) ||
+        ((v + (0x0606060606060606ull & lanes)) & 0xf0f0f0f0f0f0f0f0ull & lanes) != 0)
         return false;
-    uint64_t w = v << 16;  // as eight digits, the first two zero
+    uint64_t w = v << (8 * (8 - n));  // as eight digits, the first ones zero
     w = w * 10 + (w >> 8);
     w = ((w & 0x000000ff000000ffull) * (100 + (1000000ull << 32)) +
          ((w >> 16) & 0x000000ff000000ffull) * (1 + (10000ull << 32))) >>
@@ -46,19 +44,33 @@ inline bool six_digits(const char* p, int64_t& out) {
     return true;
 }
 
+// dmesg's own "[%5lu.%06lu]" at p[0, 14), read as two words: blanks, then at least one digit,
+// before the point. kNoTime for anything else.
+inline int64_t fixed_dmesg_stamp(const char* p) {
+    uint64_t head = 0, tail = 0;
+    std::memcpy(&head, p, 8);  // little-endian: the first byte in the lowest
+    std::memcpy(&tail, p + 6, 8);
+    const uint64_t secs = (head >> 8) & 0xffffffffffull;
+    const uint64_t t = secs ^ 0x2020202020ull;  // a blank's byte becomes zero
+    const uint64_t blanks = ~(((t & 0x7f7f7f7f7full) + 0x7f7f7f7f7full) | t) & 0x8080808080ull;
+    const int n = __builtin_popcountll(blanks);
+    if (n > 4 || blanks != (((1ull << (8 * n)) - 1) & 0x8080808080ull)) return kNoTime;
+    int64_t seconds = 0, micros = 0;
+    if (!word_digits(secs | (blanks >> 3), 5, seconds) ||
+        !word_digits((tail >> 8) & 0xffffffffffffull, 6, micros))
+        return kNoTime;
+    return seconds * 1000000 + micros;
+}
+
 // A dmesg stamp "[seconds.micros]" at the start of text[0, len), as microseconds; kNoTime when
 // there is none. Inline: with a time window or JSON the reader calls it once a line.
 inline int64_t read_dmesg_stamp(const char* p, size_t len) {
     static const int64_t kScale[7] = {1000000, 100000, 10000, 1000, 100, 10, 1};
-    int64_t micros = 0;
-    if (len >= 14 && p[0] == '[' && p[6] == '.' && p[13] == ']' && six_digits(p + 6, micros)) {
-        // dmesg's own "[%5lu.%06lu]": blanks, then at least one digit, before the point
-        int at = 1;
-        while (at < 5 && p[at] == ' ') ++at;
-        int64_t seconds = 0;
-        for (; at < 6 && unsigned(p[at] - '0') < 10u; ++at) seconds = seconds * 10 + (p[at] - '0');
-        if (at == 6) return seconds * 1000000 + micros;
+    if (len >= 14 && p[0] == '[' && p[6] == '.' && p[13] == ']') {
+        int64_t stamp = fixed_dmesg_stamp(p);
+        if (stamp != kNoTime) return stamp;
     }
+    int64_t micros = 0;
     const char* end = p + len;
     if (p == end || *p != '[') return kNoTime;
     while (++p < end && *p == ' ') {
