@@ -143,6 +143,8 @@ void bk_catch_stop_signals() {
     bk_catch_stop(on_stop_signal);
 }
 
+void bk_request_stop() { on_stop_signal(0); }
+
 bool bk_start_common(Display* display, Window window, const BkServiceApp& app, std::string& err) {
     if (g_opts.logging.empty() && g_opts.screenshot.empty()) return true;
     g_app = app;

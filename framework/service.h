@@ -22,6 +22,10 @@ extern std::mutex g_log_mu;             // guards g_logger once the service runs
 // command that runs until it is stopped calls it too.
 void bk_catch_stop_signals();
 
+// Stops the process as a stop signal would (after bk_catch_stop_signals), from any thread: for
+// a command whose work has an end in time.
+void bk_request_stop();
+
 // The sampled values, in field order: uptime_seconds, process_count.
 std::vector<std::string> bk_log_values();
 

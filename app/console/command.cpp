@@ -12,6 +12,7 @@
 #include "app/log/output/boot_table.h"
 #include "app/log/output/mode.h"
 #include "app/log/output/shown_line.h"
+#include "app/log/time/log_time.h"
 #include "framework/option_words.h"
 
 const char* const gui_opts[4] = {"--theme", "--geometry", "--fullscreen", "--screenshot"};
@@ -169,6 +170,11 @@ bool take_value(const std::string& option, const std::string& value, AppOptions&
     } else if (option == "--boot") {
         q.boot = value;
         q.journal = true;
+    } else if (option == "--since" || option == "--until") {
+        int64_t t = 0;
+        if (!read_time_arg(value, time_now(), t))
+            return fail(r, "ringscan: cannot read time " + value);
+        (option == "--since" ? q.since : q.until) = t;
     } else if (option == "--journal-dir") {
         q.journal_dir = value;
         q.journal = true;
@@ -199,6 +205,8 @@ bool parse_app_options(const std::vector<std::string>& args, AppOptions& app, Re
             return fail(r, "ringscan: unknown option " + args[i]);
         }
     }
+    if (app.query.since && app.query.until && *app.query.until < *app.query.since)
+        return fail(r, "ringscan: --until is before --since");
     if (app.selftest) app.query.tail = 5;
     app.query.mode = output_mode_of(app);
     return true;
@@ -233,7 +241,8 @@ void run_selection(const AppOptions& app, FollowPlan* follow, Result& r) {
     KernelLog log;
     if (!read_selection(query, log, follow, r)) return;
     const OutputMode& mode = query.mode;
-    if (log.total == 0 && !query.file) {
+    // The journal is read from --since on: a window after its last entry reads nothing.
+    if (log.read == 0 && !query.file && !(query.journal && query.since)) {
         say(mode, query.journal ? "ringscan: no kernel lines in the journal" : no_log_message(), r);
         if (app.selftest) say(mode, "selftest: ok (no log, graceful message)", r);
         return;

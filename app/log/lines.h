@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/log/time/log_time.h"
+
 // One stored piece of the log: its text up to its first zero byte, line end included if it has
 // one, and its level, decided once when the piece is selected for showing.
 struct LogLine {
@@ -14,6 +16,7 @@ struct LogLine {
     size_t len;
     int8_t rank = 7;          // the level shown and filtered on
     int8_t kernel_rank = -1;  // the level the kernel gave the line, -1 when it carried none
+    int64_t time = kNoTime;   // its line's time, read only when the query wants times
 };
 
 // Append-only text storage in fixed blocks: stored lines never move, and the blocks are reused
@@ -37,7 +40,8 @@ struct KeptLines {
 
 // The outcome of reading and selecting.
 struct KernelLog {
-    size_t total = 0;                 // every piece read, before any filtering
+    size_t read = 0;                  // every piece read
+    size_t total = 0;                 // every piece read inside the time window, before filtering
     size_t kept = 0;                  // pieces that passed the level and word filters
     std::vector<LogLine> shown;       // the last min(tail, kept) kept pieces, oldest first
     KeptLines store;                  // owns the text that `shown` points into

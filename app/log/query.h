@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -27,7 +28,15 @@ struct LogQuery {
     bool journal = false;
     std::optional<std::string> journal_dir;
     std::optional<std::string> boot;
+    // When: only lines whose time is at or after `since` and at or before `until`, each as
+    // microseconds since the epoch.
+    std::optional<int64_t> since;
+    std::optional<int64_t> until;
     // Written how.
     OutputMode mode;
-    // Later parts of a query go here: a time window, lists of patterns.
+    // Later parts of a query go here: lists of patterns.
+
+    bool has_window() const { return since || until; }
+    // Whether each line's time is read: for the window, or to be written in JSON.
+    bool wants_time() const { return has_window() || mode.json; }
 };

@@ -48,6 +48,11 @@ bool contains_word(const uint8_t* s, size_t n, const uint8_t* w, size_t m) {
 }
 
 void Selector::take_piece(const char* p, size_t n) {
+    ++log.read;
+    if (timed && !in_window(p, n)) {
+        line_start = p[n - 1] == '\n';
+        return;
+    }
     ++log.total;
     line_start = p[n - 1] == '\n';
     const void* zero = std::memchr(p, 0, n);
@@ -87,7 +92,7 @@ void Selector::keep(const char* text, size_t len) {
         k.arena[k.newer].clear();
     }
     const char* stored = add_line_text(k.arena[k.newer], text, len);
-    k.lines[k.newer].push_back({stored, len, 7, kernel_rank});
+    k.lines[k.newer].push_back({stored, len, 7, kernel_rank, clock.line});
 }
 
 void Selector::finish() {

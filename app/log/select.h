@@ -9,6 +9,7 @@
 #include "app/log/lines.h"
 #include "app/log/query.h"
 #include "app/log/severity.h"
+#include "app/log/time/line_clock.h"
 
 // Whether the word w[0, m) starts at s, bytes compared after tolower on both sides. Inline: the
 // reader's word scan calls it at every candidate position.
@@ -31,6 +32,9 @@ struct Selector {
     int8_t kernel_rank = -1;               // the kernel's level of the current line, or -1
     int8_t message_rank = -1;   // decoded: the level of the last line that carried a prefix
     bool grep_by_word = false;  // the word scan that passed the piece decides --grep for it
+    const bool timed = query.wants_time();  // each line's time is read, into `clock`
+    LineClock clock{};
+    bool past_until = false;  // a line later than the window's end was read
 
     // At a line start p[0, avail): reads the line's prefix into kernel_rank and sets `taken` to
     // how many bytes (at most avail) to take off the line; false when more input is needed
@@ -51,6 +55,21 @@ struct Selector {
     }
 
     bool has_word() const { return query.filter && !query.filter->empty(); }
+
+    // Whether the piece p[0, n) lies inside the time window; reads the time of a line at its
+    // start (a line without one keeps the time of the line before). A line before the first
+    // time read is inside only when the query has no window.
+    bool in_window(const char* p, size_t n) {
+        if (clock.new_line) clock.read(p, n);
+        clock.new_line = p[n - 1] == '\n';
+        const int64_t t = clock.line;
+        if (t == kNoTime) return !query.has_window();
+        if (query.until && t > *query.until) {
+            past_until = true;
+            return false;
+        }
+        return !query.since || t >= *query.since;
+    }
 
     // One piece of `n` bytes read: counts it, drops what follows a zero byte, applies both
     // filters. The text must stay readable for 16 bytes past n.

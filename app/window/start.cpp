@@ -5,6 +5,7 @@
 
 #include "app/console/options.h"
 #include "app/log/kernel_prio.h"
+#include "app/log/time/log_time.h"
 #include "framework/option_words.h"
 
 WindowStart g_window_start;
@@ -36,6 +37,10 @@ bool check_value(const ConsoleOption& o, const std::string& value, std::string& 
     Prio prio;
     if (std::strcmp(o.name, "--prio") == 0 && !prio_of(value, prio))
         return error = "ringscan: unknown prio source " + value, false;
+    int64_t t = 0;  // a relative time is read again at each "Show log"
+    bool timed = std::strcmp(o.name, "--since") == 0 || std::strcmp(o.name, "--until") == 0;
+    if (timed && !read_time_arg(value, time_now(), t))
+        return error = "ringscan: cannot read time " + value, false;
     return true;
 }
 

@@ -4,11 +4,14 @@ written without colour (N), as JSON Lines (J) and with --prio both over the same
 dmesg --decode's prefixes (P); and W, ringscan writing every line as text, where each line's
 control bytes are looked for, beside E, cat | tail -n of every line; G, ringscan's regular
 expressions with --level, beside H, the same selection by grep -E; R, --grep of a word, beside F,
---filter of it; prints medians, the ratios A/B, A/C, N/A, J/A, P/A, W/E, G/H and R/F and
-ringscan's peak RSS over the log size.
+--filter of it; S, A's selection within the last tenth of the log by --since; prints medians, the
+ratios A/B, A/C, N/A, J/A, P/A, W/E, G/H, R/F and S/A and ringscan's peak RSS over the log size.
+Given an earlier ringscan as a fifth argument, also times its --json (J0) beside J, which writes
+each line's time.
 The prefixes make P's input larger: D (cat | tail of the decoded log) beside C shows what those
 bytes alone cost through the pipe, and P/D what ringscan adds on top of them.
-Usage: measure.py BINARY LOG DMESG_DIR PEAK_RSS_LAUNCHER"""
+Usage: measure.py BINARY LOG DMESG_DIR PEAK_RSS_LAUNCHER [EARLIER_BINARY]"""
+import datetime
 import json
 import os
 import re
@@ -45,8 +48,21 @@ def unmarked(output):
     return re.sub(rb"(?m)^\[[a-z]+\] ", b"", text)
 
 
+def last_tenth(log):
+    """The time of the first line of the log's last tenth as ringscan reads plain dmesg's: its
+    seconds since boot after /proc/stat's btime."""
+    with open(log, "rb") as f:
+        lines = f.read().split(b"\n")
+    stamp = float(lines[len(lines) * 9 // 10].split(b"]")[0].strip(b"[ "))
+    with open("/proc/stat") as f:
+        btime = next(int(row.split()[1]) for row in f if row.startswith("btime "))
+    moment = datetime.datetime.fromtimestamp(btime, datetime.timezone.utc)
+    return (moment + datetime.timedelta(seconds=stamp)).isoformat()
+
+
 def main():
     binary, log, dmesg_dir, launcher = sys.argv[1:5]
+    earlier = sys.argv[5] if len(sys.argv) > 5 else ""
     env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
     env["LC_ALL"] = "C"
     env_a = dict(env, PATH=dmesg_dir + ":" + env.get("PATH", "/usr/bin:/bin"))
@@ -69,7 +85,10 @@ def main():
               True),
         "R": ([binary, "--file", log, "-n", "20", "--grep", "usb"], env, False),
         "F": ([binary, "--file", log, "-n", "20", "--filter", "usb"], env, False),
+        "S": ([binary] + select + ["--since", last_tenth(log)], env_a, False),
     }
+    if earlier:
+        commands["J0"] = ([earlier] + select + ["--json"], env_a, False)
     times = {k: [] for k in commands}
     outputs = {}
     for k, (cmd, e, sh) in commands.items():  # warm the page cache and check the selections
@@ -101,6 +120,9 @@ def main():
     print("  H grep -E -i 'usb|xhci' | grep -E -i ... | tail  %8.1f ms" % med["H"])
     print("  R ringscan --file -n 20 --grep usb           %8.1f ms" % med["R"])
     print("  F ringscan --file -n 20 --filter usb         %8.1f ms" % med["F"])
+    print("  S A with --since of the last tenth          %8.1f ms" % med["S"])
+    if earlier:
+        print("  J0 the earlier ringscan's --json            %8.1f ms" % med["J0"])
     print("  A and B select the same lines: %s" % ("yes" if same else "NO"))
     print("  G and H select the same lines: %s" % ("yes" if unmarked(outputs["G"]) == outputs["H"]
                                                    else "NO"))
@@ -113,7 +135,9 @@ def main():
               ("N/A", med["N"] / med["A"], 1.2), ("J/A", med["J"] / med["A"], 1.2),
               ("P/A", med["P"] / med["A"], 1.1), ("W/E", med["W"] / med["E"], 2.5),
               ("G/H", med["G"] / med["H"], 0.5), ("R/F", med["R"] / med["F"], 1.3),
-              ("peak RSS / log size", max(rss) / size, 1.5)]
+              ("S/A", med["S"] / med["A"], 1.2), ("peak RSS / log size", max(rss) / size, 1.5)]
+    if earlier:
+        ratios.append(("J/J0", med["J"] / med["J0"], 1.1))
     for name, value, target in ratios:
         verdict = "ok" if value <= target else "OVER TARGET"
         print("  %-20s %5.2f  (target <= %.1f) %s" % (name, value, target, verdict))

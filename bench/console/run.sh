@@ -1,7 +1,8 @@
 #!/bin/sh
 # The console command on a 1,000,000-line synthetic kernel log, side by side with the grep
 # pipeline doing the same selection and with the floor of reading the log through a pipe; also
-# without colour, as JSON Lines, and with the kernel's priorities read from `dmesg --decode`.
+# without colour, as JSON Lines, with the kernel's priorities read from `dmesg --decode`, and within
+# a time window.
 set -eu
 bin=${1:?usage: bench/console/run.sh path/to/release/ringscan}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,4 +16,6 @@ printf '#!/bin/sh\ncase " $* " in *" --decode "*) exec cat "%s" ;; esac\nexec ca
     "$work/kern.log.decoded" "$work/kern.log" >"$work/bin/dmesg"
 chmod +x "$work/bin/dmesg"
 cc -O2 -o "$work/peak_rss" "$here/peak_rss.c"
-python3 "$here/measure.py" "$bin" "$work/kern.log" "$work/bin" "$work/peak_rss"
+# RINGSCAN_BENCH_EARLIER: an earlier ringscan whose --json is timed beside this one's.
+python3 "$here/measure.py" "$bin" "$work/kern.log" "$work/bin" "$work/peak_rss" \
+    ${RINGSCAN_BENCH_EARLIER:+"$RINGSCAN_BENCH_EARLIER"}

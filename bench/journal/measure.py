@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Times ringscan and journalctl in turns on the same journal folder: a full read of one boot
-(F against G), the default tail (T against U) and the table of boots (L against K); prints
+(F against G), the default tail (T against U), the table of boots (L against K) and the newest
+boot's last hour from --since and -S (S against R, seeking to it); prints
 medians, the ratios and the peak RSS of ringscan's three and of G. Checks first that F shows G's
 messages.
 Usage: measure.py BINARY JOURNAL_DIR PEAK_RSS_LAUNCHER"""
+import datetime
+import json
 import os
 import re
 import statistics
@@ -38,10 +41,18 @@ def same_messages(binary, d, env):
     return ours == peer, len(peer)
 
 
+def last_hour(binary, d, env):
+    """An hour before the newest boot's last kernel entry, as both tools read a time under UTC."""
+    line = run([binary, "--journal-dir", d, "-n", "1", "--json"], env, subprocess.PIPE)[1]
+    last = datetime.datetime.fromisoformat(json.loads(line)["time"])
+    return (last - datetime.timedelta(hours=1)).strftime("%Y-%m-%d %H:%M:%S")
+
+
 def main():
     binary, d, launcher = sys.argv[1:4]
     env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
     env.update(LC_ALL="C", TZ="UTC", SYSTEMD_PAGER="", SYSTEMD_COLORS="0")
+    since = last_hour(binary, d, env)
     commands = {
         "F": [binary, "--journal-dir", d, "--boot", "-1", "-n", "-1", "--color", "never"],
         "G": ["journalctl", "-D", d, "-k", "-b", "-1", "-o", "short-iso"],
@@ -49,6 +60,8 @@ def main():
         "U": ["journalctl", "-D", d, "-k", "-n", "20"],
         "L": [binary, "--journal-dir", d, "--list-boots"],
         "K": ["journalctl", "-D", d, "--list-boots"],
+        "S": [binary, "--journal-dir", d, "--since", since, "-n", "-1", "--color", "never"],
+        "R": ["journalctl", "-D", d, "-k", "-S", since, "-o", "short-iso"],
     }
     same, lines = same_messages(binary, d, env)
     for cmd in commands.values():  # warm the page cache
@@ -67,11 +80,14 @@ def main():
     print("  U journalctl -k -n 20                       %8.1f ms" % med["U"])
     print("  L ringscan --list-boots                     %8.1f ms" % med["L"])
     print("  K journalctl --list-boots                   %8.1f ms" % med["K"])
+    print("  S ringscan --since %s -n -1      %8.1f ms" % (since, med["S"]))
+    print("  R journalctl -k -S %s -o short-iso %8.1f ms" % (since, med["R"]))
     print("  F shows G's messages: %s" % ("yes" if same else "NO"))
     rows = [("F/G full read of one boot", med["F"] / med["G"], "target <= 1.0",
              med["F"] <= med["G"]),
             ("T/U default tail", med["T"] / med["U"], "reported: the total counts the boot", True),
-            ("L/K table of boots", med["L"] / med["K"], "reported: it counts every line", True)]
+            ("L/K table of boots", med["L"] / med["K"], "reported: it counts every line", True),
+            ("S/R the last hour", med["S"] / med["R"], "target <= 1.0", med["S"] <= med["R"])]
     for name, value, note, ok in rows:
         print("  %-26s %6.2f  (%s) %s" % (name, value, note, "ok" if ok else "OVER TARGET"))
     for k in "FTL":

@@ -57,8 +57,8 @@ TEST(ConsoleCli, SelectionOverTheFixture) {
 std::string console_usage() {
     return "ringscan - tail the kernel log with severity colors and a filter\n"
            "Usage: ringscan [-n N] [--filter WORD] [--grep RE] [--exclude RE] [--level LEVEL] "
-           "[--file PATH | --journal | --boot ID] [--follow] [--color WHEN] [--json] "
-           "[--prio FROM] [--window]\n"
+           "[--file PATH | --journal | --boot ID] [--since TIME] [--until TIME] [--follow] "
+           "[--color WHEN] [--json] [--prio FROM] [--window]\n"
            "  -n N          show last N lines (default 20)\n"
            "  --filter WORD only lines containing WORD (case-insensitive)\n"
            "  --grep RE     only lines matching the regular expression RE (any of several)\n"
@@ -71,6 +71,9 @@ std::string console_usage() {
            "  --boot ID     one boot from the journal: 0 this one, -1 the one before, or a boot "
            "ID\n"
            "  --list-boots  list the journal's boots with their line and error counts\n"
+           "  --since TIME  only lines at or after TIME (2026-12-22 10:00, -2h, today, "
+           "yesterday)\n"
+           "  --until TIME  only lines at or before TIME\n"
            "  --follow, -f  then print new lines as they arrive, until interrupted\n"
            "  --color WHEN  always (default), never or auto; a non-empty NO_COLOR means never\n"
            "  --json        one JSON object per line instead of coloured text\n"
@@ -92,7 +95,7 @@ std::string framework_usage() {
         "ringscan",
         "app options: --filter --grep --exclude --level --file --journal "
         "--journal-dir --boot "
-        "--list-boots --follow --color --json --prio --window --logic --selftest "
+        "--list-boots --since --until --follow --color --json --prio --window --logic --selftest "
         "(common options come first; --logic ... is verbatim)",
         {"uptime_seconds", "process_count"});
 }

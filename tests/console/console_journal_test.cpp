@@ -325,3 +325,48 @@ TEST(ConsoleJournalChain, EmptyDmesgAndNoKernLogFallToTheSystemsJournal) {
 }
 
 }  // namespace
+
+namespace {
+
+// The messages of ringscan's lines "[level] DATE MESSAGE" after the summary line.
+std::vector<std::string> messages_of(const std::string& out) {
+    std::vector<std::string> lines = lines_of(out), messages;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        size_t at = lines[i].find(' ', lines[i].find(' ') + 1);
+        messages.push_back(at == std::string::npos ? "" : lines[i].substr(at + 1));
+    }
+    return messages;
+}
+
+TEST_F(ConsoleJournal, TheTimeWindowIsJournalctlsWindow) {
+    const struct {
+        Args ours;
+        Args theirs;
+    } cases[] = {
+        {{"--since", "2026-12-22 10:00:02", "--until", "2026-12-22T10:00:05.5Z"},
+         {"-S", "2026-12-22 10:00:02", "-U", "2026-12-22 10:00:05.5"}},
+        {{"--since", "2026-12-22T11:00:06+01:00"}, {"-S", "2026-12-22 10:00:06"}},
+        {{"--until", "2026-12-22 10:00:01"}, {"-U", "2026-12-22 10:00:01"}},
+        {{"--boot", "-1", "--since", "2026-12-21 10:00:03", "--until", "2026-12-21 10:00:09.5"},
+         {"-b", "-1", "-S", "2026-12-21 10:00:03", "-U", "2026-12-21 10:00:09.5"}},
+        {{"--since", "2026-12-23"}, {"-S", "2026-12-23"}},
+    };
+    for (const auto& c : cases) {
+        Args peer_args = {"-D", d(), "-k", "-o", "cat", "-a"};
+        peer_args.insert(peer_args.end(), c.theirs.begin(), c.theirs.end());
+        support::ProcessResult peer = support::run_journalctl(peer_args);
+        ASSERT_TRUE(peer.status == 0 || peer.status == 1) << peer.err;
+        Args args = {"--journal-dir", d(), "--color", "never", "-n", "-1"};
+        args.insert(args.end(), c.ours.begin(), c.ours.end());
+        support::ProcessResult r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> theirs = lines_of(peer.out), ours = messages_of(r.out);
+        if (peer.out.find("-- No entries --") != std::string::npos) theirs.clear();
+        EXPECT_EQ(ours, theirs) << c.theirs[1] << "\n" << r.out << "\n" << peer.out;
+        EXPECT_EQ(lines_of(r.out)[0], "kernel log: " + std::to_string(ours.size()) +
+                                          " line(s) shown of " + std::to_string(ours.size()) +
+                                          " total");
+    }
+}
+
+}  // namespace

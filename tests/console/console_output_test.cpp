@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/log/output/json_line.h"
+#include "tests/support/line_times.h"
 #include "tests/console/cli_cases.h"
 #include "tests/console/terminal_run.h"
 #include "tests/support/run_process.h"
@@ -174,7 +175,7 @@ TEST(ConsoleColour, BadValues) {
 }
 
 Json object(const std::string& level, int rank, const std::string& text) {
-    return Json{{"level", level}, {"rank", rank}, {"text", text}};
+    return support::with_dmesg_time(Json{{"level", level}, {"rank", rank}, {"text", text}});
 }
 
 const char* const kLevelNames[8] = {"emerg", "alert",  "crit", "err",
@@ -292,14 +293,18 @@ TEST(JsonLine, SameBytesAsTheLibraryWritesForTheObject) {
             {"level", kLevelNames[line.rank]}, {"rank", int(line.rank)}, {"text", t}};
         // clang-format on
         std::string out;
+        nlohmann::ordered_json timed = o;
+        timed["time"] = nullptr;
         append_json_line(line, false, {}, out);
-        EXPECT_EQ(out, o.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
+        EXPECT_EQ(out, timed.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
         for (int8_t kernel : {int8_t(-1), int8_t(0), int8_t(4)}) {
             line.kernel_rank = kernel;
-            o["kernel_level"] = kernel < 0 ? Json(nullptr) : Json(kLevelNames[kernel]);
+            timed = o;
+            timed["kernel_level"] = kernel < 0 ? Json(nullptr) : Json(kLevelNames[kernel]);
+            timed["time"] = nullptr;
             out.clear();
             append_json_line(line, true, {}, out);
-            EXPECT_EQ(out, o.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
+            EXPECT_EQ(out, timed.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
         }
     }
 }

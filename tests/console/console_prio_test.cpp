@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/log/kernel_prio.h"
+#include "tests/support/line_times.h"
 #include "tests/console/cli_cases.h"
 #include "tests/support/run_process.h"
 
@@ -253,7 +254,9 @@ TEST(ConsolePrio, JsonCarriesTheKernelLevelWithPrio) {
                  {{"--json", "--prio", "both"}, with_both}};
     for (const auto& c : cases) {
         support::ProcessResult r = support::run_ringscan(c.args, dmesg.path());
-        EXPECT_EQ(json_lines(r.out), c.objects) << r.out;
+        std::vector<Json> timed;
+        for (const Json& o : c.objects) timed.push_back(support::with_dmesg_time(o));
+        EXPECT_EQ(json_lines(r.out), timed) << r.out;
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
     }
@@ -344,8 +347,10 @@ TEST(ConsolePrio, SyslogPrioritiesInAFile) {
     support::ProcessResult r = support::run_process(launch);
     // clang-format off
     const std::vector<Json> objects = {
-        {{"level", "err"}, {"rank", 3}, {"text", "<6>error seen"}, {"kernel_level", "info"}},
-        {{"level", "debug"}, {"rank", 7}, {"text", "no prefix"}, {"kernel_level", nullptr}}};
+        {{"level", "err"}, {"rank", 3}, {"text", "<6>error seen"}, {"kernel_level", "info"},
+         {"time", nullptr}},
+        {{"level", "debug"}, {"rank", 7}, {"text", "no prefix"}, {"kernel_level", nullptr},
+         {"time", nullptr}}};
     // clang-format on
     EXPECT_EQ(json_lines(r.out), objects) << r.out;
     EXPECT_EQ(r.err, "");

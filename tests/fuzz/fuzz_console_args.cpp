@@ -56,7 +56,7 @@ void check_json_lines(const std::string& out) {
             FUZZ_CHECK(j.size() == 6 && j["boot_id"].is_string() && j["lines"].is_number_integer());
             continue;
         }
-        FUZZ_CHECK(j["text"].is_string());
+        FUZZ_CHECK(j["text"].is_string() && j.contains("time"));
         for (const auto& field : j.items())  // the line's own fields and those options add
             FUZZ_CHECK(field.key() == "level" || field.key() == "rank" || field.key() == "text" ||
                        field.key() == "kernel_level" || field.key() == "matches" ||

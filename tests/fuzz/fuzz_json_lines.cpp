@@ -1,7 +1,7 @@
 // --json over arbitrary log bytes: every line the command prints parses with nlohmann's strict
-// parser as one object with exactly the keys level, rank and text (and kernel_level under --prio),
-// and the parsed text is the piece without its line end, each byte outside a well-formed UTF-8
-// sequence turned into U+FFFD; the objects are the model's kept pieces, in order, with their
+// parser as one object with exactly the keys level, rank, text and time (and kernel_level under
+// --prio), and the parsed text is the piece without its line end, each byte outside a well-formed
+// UTF-8 sequence turned into U+FFFD; the objects are the model's kept pieces, in order, with their
 // levels.
 //
 // Input: the request (model::take_request; its tail is left out), then the log, read with --file.
@@ -54,7 +54,8 @@ void check_object(const std::string& line, const model::Request& q, const model:
     FUZZ_CHECK(!j.is_discarded() && j.is_object());
     const int rank = model::deciding_rank(q.from, p);
     const bool with_kernel = q.from != model::From::keywords;
-    FUZZ_CHECK(j.size() == (with_kernel ? 4u : 3u));
+    FUZZ_CHECK(j.size() == (with_kernel ? 5u : 4u));
+    FUZZ_CHECK(j.contains("time") && (j["time"].is_null() || j["time"].is_string()));
     FUZZ_CHECK(j.value("level", "") == levels[rank]);
     FUZZ_CHECK(j.value("rank", -1) == rank);
     FUZZ_CHECK(j.contains("text") && j["text"].is_string());

@@ -119,6 +119,11 @@ TEST(Win32AppLogSource, TheSystemEventLogComesLastOneLineAnEvent) {
         {{L"--prio", L"both"}, all3 + "[info]" + started + "[crit]" + rebooted + disk},
         {{L"--prio", L"kernel", L"--level", L"warn"},
          "kernel log: 2 line(s) shown of 3 total\n[crit]" + rebooted + disk},
+        // An event's time is its Date.
+        {{L"--since", L"2026-12-22 10:01"},
+         "kernel log: 2 line(s) shown of 2 total\n[debug]" + rebooted + disk},
+        {{L"--since", L"2026-12-22T10:00:30", L"--until", L"2026-12-22 10:04:59"},
+         "kernel log: 1 line(s) shown of 1 total\n[debug]" + rebooted},
     };
     for (const auto& c : cases) {
         std::vector<std::wstring> args = {L"-n", L"5", L"--color", L"never"};
@@ -143,8 +148,8 @@ TEST(Win32AppLogSource, CrLfLinesEndOnce) {
               "kernel log: 2 line(s) shown of 2 total\r\n[warn] usb warn one\r\n[debug] plain\r\n");
     Finished json = run({L"--file", log, L"--json"});
     EXPECT_EQ(json.out,
-              "{\"level\":\"warn\",\"rank\":4,\"text\":\"usb warn one\"}\r\n"
-              "{\"level\":\"debug\",\"rank\":7,\"text\":\"plain\"}\r\n");
+              "{\"level\":\"warn\",\"rank\":4,\"text\":\"usb warn one\",\"time\":null}\r\n"
+              "{\"level\":\"debug\",\"rank\":7,\"text\":\"plain\",\"time\":null}\r\n");
     TempDir bin(L"crlf bin");
     write_batch(bin.file(L"dmesg.bat"), "echo [    1.000000] from cmd\r\n");
     Finished dmesg = run(

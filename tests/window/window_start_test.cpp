@@ -30,6 +30,8 @@ TEST_F(GuiWindow, OptionsTheWindowCannotUseAreRefusedByName) {
         {{"--window", "--selftest"}, "ringscan: --selftest cannot be used with --window\n"},
         {{"--window", "--list-boots"}, "ringscan: --list-boots cannot be used with --window\n"},
         {{"--window", "--prio", "rumour"}, "ringscan: unknown prio source rumour\n"},
+        {{"--window", "--since", "soon"}, "ringscan: cannot read time soon\n"},
+        {{"--until", "-2 h", "--window"}, "ringscan: cannot read time -2 h\n"},
         {{"--window", "-n"}, "ringscan: unknown option -n\n"},
         {{"--window", "extra"}, "ringscan: unknown option extra\n"},
     };

@@ -1,6 +1,8 @@
 #include "app/log/follow/follow.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "app/log/follow/print.h"
 #include "app/log/sources/dmesg.h"
@@ -37,6 +39,7 @@ int follow_one_dmesg(const std::vector<std::string>& args, FollowPrinter& p, int
     f.path = "dmesg";
     f.fd = child.fd;
     f.prefix = p.query.prio == Prio::keywords ? LinePrefix::none : LinePrefix::decoded;
+    set_dmesg_clock(p.selector);
     int status = follow_stream(f, p);
     exit = bk_end_reader(child, !follow_stopped(p) && status == 0);
     return status;
@@ -92,7 +95,7 @@ bool follow_read_backlog(FollowPlan& plan, KernelLog& log, std::string& error) {
     if (plan.query.file) plan.from = file.regular ? LogSource::file : LogSource::stream;
     else if (plan.query.journal || plan.source.journal.journal) plan.from = LogSource::journal;
     else plan.from = file.fd >= 0 ? LogSource::kern_log : LogSource::dmesg;
-    plan.dmesg_refused = log.total == 0 && !log.errors.empty();
+    plan.dmesg_refused = log.read == 0 && !log.errors.empty();
     return plan.active;
 }
 
@@ -111,7 +114,26 @@ int follow_source(FollowPlan& plan, FollowPrinter& printer) {
     return 0;
 }
 
+namespace {
+
+// The follow of a window that ends at `until`: a stop once that time has passed.
+void stop_at(int64_t until) {
+    std::thread([until] {
+        for (int64_t left; (left = until - time_now()) >= 0;)
+            std::this_thread::sleep_for(std::chrono::microseconds(left + 1));
+        bk_request_stop();
+    }).detach();
+}
+
+}  // namespace
+
 int follow_run(FollowPlan& plan) {
+    const std::optional<int64_t>& until = plan.query.until;
+    if (until && *until < time_now()) {  // nothing new can be inside the window
+        log_file_close(plan.source.file);
+        return 0;
+    }
+    if (until) stop_at(*until);
     FollowPrinter printer(plan);
     int status = follow_source(plan, printer);
     log_file_close(plan.source.file);

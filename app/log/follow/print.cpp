@@ -12,7 +12,9 @@
 
 FollowPrinter::FollowPrinter(const FollowPlan& plan) : query(plan.query) {}
 
-bool follow_stopped(const FollowPrinter& p) { return g_bk_stop || (p.stop && *p.stop); }
+bool follow_stopped(const FollowPrinter& p) {
+    return g_bk_stop || (p.stop && *p.stop) || p.selector.past_until;
+}
 
 int follow_out_fd(const FollowPrinter& p) { return p.on_line ? -1 : fileno(stdout); }
 
@@ -37,7 +39,7 @@ bool print_kept(FollowPrinter& p) {
     }
     lines.clear();
     store.arena[store.newer].clear();
-    return true;
+    return !p.selector.past_until;
 }
 
 FollowStep read_and_print(LogFile& f, FollowPrinter& p) {

@@ -29,7 +29,8 @@ struct FollowPrinter {
     FollowPrinter& operator=(const FollowPrinter&) = delete;
 };
 
-// A stop signal arrived, or the printer's own stop was set.
+// A stop signal arrived, the printer's own stop was set, or a line later than the time window's
+// end was read.
 bool follow_stopped(const FollowPrinter& p);
 // Standard output, whose reader's end the waits watch for; -1 (none) when lines go to on_line.
 int follow_out_fd(const FollowPrinter& p);
@@ -37,10 +38,11 @@ int follow_out_fd(const FollowPrinter& p);
 // What one step of reading and printing came to.
 enum class FollowStep { more, end, failed };
 
-// Prints the lines kept since the last call (to on_line when it is set); on a failed write prints
-// "ringscan: write error: ..." on standard error, sets p.status to 1 and returns false. A reader
-// that has gone is only marked (reader_gone), and a write that a stop signal cut short is no
-// failure (status stays 0).
+// Prints the lines kept since the last call (to on_line when it is set); false once a line later
+// than the time window's end was read (status stays 0: the follow is over). On a failed write
+// prints "ringscan: write error: ..." on standard error, sets p.status to 1 and returns false. A
+// reader that has gone is only marked (reader_gone), and a write that a stop signal cut short is
+// no failure (status stays 0).
 bool print_kept(FollowPrinter& p);
 
 // One read of `f` and the printing of what it kept: `end` at the end of input, `failed` after a

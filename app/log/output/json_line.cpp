@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/log/severity.h"
+#include "app/log/time/log_time.h"
 
 namespace {
 
@@ -96,6 +97,19 @@ void append_matches(const char* text, size_t len, const Regexes& marks, std::str
     out += ']';
 }
 
+// The line's time as an RFC 3339 string, or null where none was read. The text of one second
+// is kept for the lines that follow within it.
+void append_time(std::string& out, int64_t time) {
+    static TimeText text;
+    if (time == kNoTime || !format_time(time, text)) {
+        out += "null";
+        return;
+    }
+    out += '"';
+    out.append(text.text, text.len);
+    out += '"';
+}
+
 }  // namespace
 
 // The library escapes the text, the only part that comes from the log; the keys and level names
@@ -118,5 +132,7 @@ void append_json_line(const LogLine& line, bool kernel_level, const Regexes& mar
         else append_level(out, line.kernel_rank);
     }
     if (!marks.empty()) append_matches(line.text, len, marks, out);
+    out += ",\"time\":";
+    append_time(out, line.time);
     out += "}\n";
 }

@@ -45,10 +45,18 @@ std::vector<std::vector<std::string>> dmesg_alternatives(const std::vector<std::
 void read_dmesg_backlog(const LogQuery& query, Selector& sel) {
     const bool decode = query.prio != Prio::keywords;
     sel.prefix = decode ? LinePrefix::decoded : LinePrefix::none;
+    set_dmesg_clock(sel);
     int status = read_dmesg(sel, decode);
     // dmesg's own reason was discarded; a refused kernel buffer must not pass for an empty one.
-    if (sel.log.total == 0 && status != 0 && !g_bk_stop)
+    if (sel.log.read == 0 && status != 0 && !g_bk_stop)
         sel.log.errors.push_back("ringscan: " + dmesg_failure(status, true));
+}
+
+// Plain dmesg stamps its lines with the seconds since boot, as dmesg itself reads them for its
+// own --since: added to the boot time.
+void set_dmesg_clock(Selector& sel) {
+    sel.clock.form = TimeForm::dmesg;
+    if (sel.timed) sel.clock.boot = system_boot_time();
 }
 
 std::string dmesg_failure(int status, bool refused) {

@@ -13,5 +13,11 @@ std::vector<std::vector<std::string>> dmesg_alternatives(const std::vector<std::
 // CAP_SYSLOG when the kernel buffer may have been `refused`.
 std::string dmesg_failure(int status, bool refused);
 
+struct Selector;  // select.h
+
+// Sets how `sel` reads the times of dmesg's lines: an ISO date, or plain dmesg's seconds since
+// boot added to the boot time.
+void set_dmesg_clock(Selector& sel);
+
 // The dmesg option that puts each line's priority before it when `decode`, else none.
 std::vector<std::string> dmesg_decode(bool decode);

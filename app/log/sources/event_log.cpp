@@ -138,7 +138,8 @@ std::vector<LogEvent> read_system_events() {
 
 // One line an event, oldest first; an event's Level is its priority.
 void read_event_log_backlog(Selector& sel) {
-    sel.prefix = LinePrefix::none;  // the lines are made here and carry no prefix
+    sel.prefix = LinePrefix::none;    // the lines are made here and carry no prefix
+    sel.clock.form = TimeForm::text;  // each line starts with its event's Date
     PieceReader reader;
     for (const LogEvent& e : read_system_events()) {
         std::string line = event_line(e);

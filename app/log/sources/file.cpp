@@ -20,12 +20,16 @@ void lend_state(const LogFile& f, Selector& sel) {
     sel.line_start = f.line_start;
     sel.kernel_rank = f.kernel_rank;
     sel.message_rank = f.message_rank;
+    sel.clock.line = f.line_time;
+    sel.clock.new_line = f.new_line;
 }
 
 void keep_state(LogFile& f, const Selector& sel) {
     f.line_start = sel.line_start;
     f.kernel_rank = sel.kernel_rank;
     f.message_rank = sel.message_rank;
+    f.line_time = sel.clock.line;
+    f.new_line = sel.clock.new_line;
 }
 
 }  // namespace
@@ -61,6 +65,7 @@ void log_file_end_content(LogFile& f, Selector& sel) {
     f.line_start = true;
     f.kernel_rank = -1;
     f.message_rank = -1;
+    f.new_line = true;
 }
 
 bool log_file_read_to_end(LogFile& f, Selector& sel, std::string& error) {

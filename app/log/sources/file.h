@@ -26,6 +26,9 @@ struct LogFile {
     bool line_start = true;
     int8_t kernel_rank = -1;
     int8_t message_rank = -1;
+    // The time of the line under way, and whether the next piece starts a line.
+    int64_t line_time = kNoTime;
+    bool new_line = true;
 };
 
 // The priority prefix a file's lines may carry under `prio`: a syslog "<N>", which stays part of

@@ -251,6 +251,12 @@ bool journal_select_boot(Journal& j, const std::string& boot_id, std::string& er
     return r >= 0;
 }
 
+bool journal_seek_time(Journal& j, int64_t usec, std::string& error) {
+    int r = sd_journal_seek_realtime_usec(j.j, usec < 0 ? 0 : uint64_t(usec));
+    if (r < 0) error = read_error(-r);
+    return r >= 0;
+}
+
 int journal_next(Journal& j, bool with_priority, JournalEntry& entry, std::string& error) {
     for (;;) {
         bound_resident(j);

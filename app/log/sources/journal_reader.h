@@ -52,6 +52,10 @@ bool journal_running_boot(std::string& id);
 // oldest first.
 bool journal_select_boot(Journal& j, const std::string& boot_id, std::string& error);
 
+// From here on, journal_next starts at the first entry at or after `usec` (microseconds since
+// the epoch) among those journal_select_boot chose; false with the reason in `error`.
+bool journal_seek_time(Journal& j, int64_t usec, std::string& error);
+
 // The next entry into `entry` (its message stays valid until the next call), its PRIORITY read
 // only `with_priority`: 1, or 0 at the end, or -1 with the reason in `error`. Entries without
 // MESSAGE are passed over.

@@ -29,6 +29,11 @@ bool journal_select_boot(Journal&, const std::string&, std::string& error) {
     return false;
 }
 
+bool journal_seek_time(Journal&, int64_t, std::string& error) {
+    error = journal_unavailable_message();
+    return false;
+}
+
 int journal_next(Journal&, bool, JournalEntry&, std::string& error) {
     error = journal_unavailable_message();
     return -1;

@@ -52,6 +52,7 @@ void take_entry(JournalSource& s, const JournalEntry& e, Selector& sel) {
     s.lines.clear();
     journal_entry_lines(e, s.date, s.lines);
     sel.kernel_rank = int8_t(e.priority);
+    sel.clock.given = int64_t(e.realtime_usec);
     s.reader.take(s.lines.data(), s.lines.size(), sel);
 }
 
@@ -81,24 +82,15 @@ bool read_chain_journal(const LogQuery& query, Selector& sel, JournalSource* kep
     JournalSource& s = kept ? *kept : own;
     std::string error;
     if (read_journal(s, query, sel, error) != JournalRead::ok) sel.log.errors.push_back(error);
-    if (sel.log.total > 0) return true;
+    if (sel.log.read > 0) return true;
     s.journal.reset();
     sel.log.errors.insert(sel.log.errors.begin(), notes.begin(), notes.end());
     return true;
 }
 
-}  // namespace
-
-long find_boot(const std::vector<JournalBoot>& boots, const std::string& spec) {
-    if (boot_id_form(spec)) return find_id(boots, spec);
-    long n = 0, count = long(boots.size());
-    if (spec.empty() || !offset_of(spec, n)) return -1;
-    long at = n > 0 ? n - 1 : count - 1 + n;
-    return at >= 0 && at < count ? at : -1;
-}
-
-JournalRead journal_start(JournalSource& s, const LogQuery& q, std::vector<std::string>& warnings,
-                          std::string& error) {
+// At the start of the kernel entries of q's boot.
+JournalRead journal_start_boot(JournalSource& s, const LogQuery& q,
+                               std::vector<std::string>& warnings, std::string& error) {
     std::vector<JournalBoot> boots;
     s.journal = open_boots(q, boots, warnings, error);
     if (!s.journal) return JournalRead::failed;
@@ -117,16 +109,39 @@ JournalRead journal_start(JournalSource& s, const LogQuery& q, std::vector<std::
     return JournalRead::ok;
 }
 
+}  // namespace
+
+long find_boot(const std::vector<JournalBoot>& boots, const std::string& spec) {
+    if (boot_id_form(spec)) return find_id(boots, spec);
+    long n = 0, count = long(boots.size());
+    if (spec.empty() || !offset_of(spec, n)) return -1;
+    long at = n > 0 ? n - 1 : count - 1 + n;
+    return at >= 0 && at < count ? at : -1;
+}
+
+// At the boot's first entry at or after q.since, when there is one.
+JournalRead journal_start(JournalSource& s, const LogQuery& q, std::vector<std::string>& warnings,
+                          std::string& error) {
+    JournalRead r = journal_start_boot(s, q, warnings, error);
+    if (r == JournalRead::ok && q.since && !journal_seek_time(*s.journal, *q.since, error))
+        r = JournalRead::failed;
+    return r;
+}
+
 bool journal_take(JournalSource& s, Selector& sel, std::string& error) {
     if (!s.journal) return true;
     sel.prefix = LinePrefix::none;
+    sel.clock.form = TimeForm::given;
     const bool with_priority = sel.query.prio != Prio::keywords;  // the keywords rule never asks
     journal_bound_pages(*s.journal, sel.query.tail <= kBoundedTail);
     JournalEntry e;
     int r;
-    while ((r = journal_next(*s.journal, with_priority, e, error)) > 0) take_entry(s, e, sel);
+    while ((r = journal_next(*s.journal, with_priority, e, error)) > 0) {
+        take_entry(s, e, sel);
+        if (sel.past_until) break;  // the entries come in time order: none after is inside
+    }
     s.reader.end_input(sel);
-    return r == 0;
+    return r >= 0;
 }
 
 JournalRead read_journal(JournalSource& s, const LogQuery& q, Selector& sel, std::string& error) {

@@ -34,7 +34,8 @@ long find_boot(const std::vector<JournalBoot>& boots, const std::string& spec);
 
 // Opens the journal of `q` (q.journal_dir, else the system's) at the start of the kernel entries
 // of its boot q.boot; without one, the system's journal is at the running boot and a folder's at
-// its newest. `failed` with the message in `error`; warnings (skipped files) go to `warnings`.
+// its newest; with q.since, at the first of them at or after it. `failed` with the message in
+// `error`; warnings (skipped files) go to `warnings`.
 JournalRead journal_start(JournalSource& s, const LogQuery& q, std::vector<std::string>& warnings,
                           std::string& error);
 

@@ -17,6 +17,7 @@ constexpr const char* kKernLog = "/var/log/kern.log";
 // cannot be read leaves the log empty. Its lines carry no priority.
 void read_kern_log_backlog(Selector& selector, LogFile* kept) {
     selector.prefix = LinePrefix::none;
+    selector.clock.form = TimeForm::text;  // syslog's dates, or RFC 3339 ones
     if (!kept) {
         if (std::FILE* f = bk_open_file(kKernLog, "r")) {
             read_whole(fileno(f), selector);

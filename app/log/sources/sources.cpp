@@ -30,7 +30,7 @@ bool read_log(const LogQuery& query, KernelLog& log, KeptSource* kept, std::stri
     } else {
         for (LogSource source : kKernelChain) {
             read_backlog(source, query, selector, kept, error);
-            if (log.total > 0) break;
+            if (log.read > 0) break;
         }
     }
     if (ok) selector.finish();
