@@ -26,10 +26,12 @@ void cut_every_line(const std::string& log, size_t offset, std::vector<size_t>& 
     }
 }
 
+// The model's kept pieces as the reader stores them: a CR before the LF is part of the line end.
 std::vector<fuzz::Seen> model_shown(const model::Request& q, const std::vector<model::Piece>& all) {
     std::vector<fuzz::Seen> out;
     for (const model::Piece& p : model::kept_of(q, all))
-        out.push_back({p.text, model::deciding_rank(q.from, p), p.kernel});
+        out.push_back(
+            {model::without_cr_before_lf(p.text), model::deciding_rank(q.from, p), p.kernel});
     return out;
 }
 

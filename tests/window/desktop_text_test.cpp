@@ -84,8 +84,15 @@ TEST_F(DesktopText, Utf8InTheViewTheSummaryAndAnEntry) {
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(s.key("shift+Right"));
     EXPECT_TRUE(wait_until([&] { return xclip("primary").out == "caf\xc3\xa9"; }));
     // Typed characters beyond ASCII: a Latin-1 and a Unicode keysym.
+    // xdotool maps each onto a spare keycode in turn; a busy window could read the second with
+    // the first one's mapping, so each is seen arrive (as PRIMARY) before the next is typed.
+    for (const char* typed : {"\xc3\xa0", "\xd0\x96"}) {
+        ASSERT_TRUE(s.key("End"));
+        ASSERT_TRUE(s.type(typed));
+        ASSERT_TRUE(s.key("shift+Left"));
+        EXPECT_TRUE(wait_until([&] { return xclip("primary").out == typed; })) << typed;
+    }
     ASSERT_TRUE(s.key("End"));
-    ASSERT_TRUE(s.type("\xc3\xa0\xd0\x96"));
     ASSERT_TRUE(s.key("Return"));
     const std::string left = "caf\xc3\xa9 \xd0\x96  \xef\xbf\xbd\xc3\xa0\xd0\x96";
     const support::ProcessResult& r = s.close();
