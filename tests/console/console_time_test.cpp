@@ -156,6 +156,7 @@ TEST(ConsoleTime, TimesThatCannotBeRead) {
         {{"--since", "tomorrow"}, "ringscan: cannot read time tomorrow\n"},
         {{"--until", "2026-12-32"}, "ringscan: cannot read time 2026-12-32\n"},
         {{"--since", "-2 h"}, "ringscan: cannot read time -2 h\n"},
+        {{"--since", "-197984980d"}, "ringscan: cannot read time -197984980d\n"},
         {{"--since", ""}, "ringscan: cannot read time \n"},
         {{"--since", "today", "--until", "yesterday"}, "ringscan: --until is before --since\n"},
         {{"--until", "-1h", "--since", "now"}, "ringscan: --until is before --since\n"},

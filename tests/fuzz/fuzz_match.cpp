@@ -134,16 +134,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<std::string> kept;
     for (const model::Piece& p : model::pieces_of(log)) {
-        const std::string text = without_line_end(p.text);
+        // The reader stores a line without the CR before its LF, and the patterns see that.
+        const std::string stored = model::without_cr_before_lf(p.text);
+        const std::string text = without_line_end(stored);
         bool any_grep = false, has_grep = false, excluded = false;
         for (size_t i = 0; i < patterns.size(); ++i) {
             bool found = model_found(*compiled[i], patterns[i], text);
             if (excludes[i]) excluded |= found;
             else has_grep = true, any_grep |= found;
         }
-        if ((!has_grep || any_grep) && !excluded) kept.push_back(p.text);
-        check_spans(match_spans(query.match.grep, p.text.data(), p.text.size()), text);
-        check_json(p.text, query.match.grep);
+        if ((!has_grep || any_grep) && !excluded) kept.push_back(stored);
+        check_spans(match_spans(query.match.grep, stored.data(), stored.size()), text);
+        check_json(stored, query.match.grep);
     }
     fuzz::ReadOutcome read = fuzz::read_at_once(log, query, LinePrefix::none);
     FUZZ_CHECK(read.shown.size() == kept.size());

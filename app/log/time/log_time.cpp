@@ -1,6 +1,7 @@
 #include "app/log/time/log_time.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 
 #include "framework/platform.h"
@@ -221,6 +222,8 @@ bool read_relative(Scan& s, int64_t now, int64_t& out) {
     } units[] = {{"s", 1}, {"min", 60}, {"h", 3600}, {"d", kDay}};
     for (const auto& u : units)
         if (Scan(s).rest_is(u.unit)) {
+            // Further back than any clock can say (and than 64 bits of microseconds hold).
+            if (n > INT64_MAX / 2 / (u.seconds * kUsec)) return false;
             out = now - n * u.seconds * kUsec;
             return true;
         }
