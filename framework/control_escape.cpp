@@ -1,5 +1,7 @@
 #include "framework/control_escape.h"
 
+#include "framework/utf8.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -10,21 +12,9 @@ using Byte = unsigned char;
 
 bool continuation(Byte b) { return (b & 0xC0) == 0x80; }
 
-// The length of the well-formed UTF-8 sequence that starts s[0, n), or 0 when none does (the
-// ranges of the Unicode standard's table of well-formed byte sequences).
+// The length of the well-formed UTF-8 sequence that starts s[0, n), or 0 when none does.
 size_t sequence_length(const Byte* s, size_t n) {
-    const Byte lead = s[0];
-    const size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if (lead < 0xC2 || lead > 0xF4 || n < len) return 0;
-    Byte lo = 0x80, hi = 0xBF;  // the second byte's range
-    if (lead == 0xE0) lo = 0xA0;
-    if (lead == 0xED) hi = 0x9F;
-    if (lead == 0xF0) lo = 0x90;
-    if (lead == 0xF4) hi = 0x8F;
-    if (s[1] < lo || s[1] > hi) return 0;
-    for (size_t i = 2; i < len; ++i)
-        if (!continuation(s[i])) return 0;
-    return len;
+    return size_t(bk_utf8_valid_length(reinterpret_cast<const char*>(s), n));
 }
 
 // Whether the continuation byte s[i] belongs to a well-formed sequence that starts before it.

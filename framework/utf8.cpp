@@ -13,16 +13,16 @@ int lead_length(unsigned char c, char32_t& least) {
     return 0;
 }
 
-// Decodes the sequence at pos, or reports 0 for a bad byte there.
-int decode_at(const std::string& text, size_t pos, char32_t& out) {
-    if (pos >= text.size()) return 0;
-    auto c = static_cast<unsigned char>(text[pos]);
+// Decodes the sequence that starts s[0, size), or reports 0 for a bad byte there.
+int decode_at(const char* s, size_t size, char32_t& out) {
+    if (size == 0) return 0;
+    auto c = static_cast<unsigned char>(s[0]);
     char32_t least = 0;
     int n = lead_length(c, least);
-    if (n == 0 || pos + size_t(n) > text.size()) return 0;
+    if (n == 0 || size_t(n) > size) return 0;
     char32_t value = n == 1 ? c : c & (0x7F >> n);
     for (int i = 1; i < n; ++i) {
-        auto b = static_cast<unsigned char>(text[pos + size_t(i)]);
+        auto b = static_cast<unsigned char>(s[i]);
         if (!is_continuation(b)) return 0;
         value = value << 6 | (b & 0x3F);
     }
@@ -33,14 +33,18 @@ int decode_at(const std::string& text, size_t pos, char32_t& out) {
 
 }  // namespace
 
-int bk_utf8_valid_length(const std::string& text, size_t pos) {
+int bk_utf8_valid_length(const char* s, size_t n) {
     char32_t ignored = 0;
-    return decode_at(text, pos, ignored);
+    return decode_at(s, n, ignored);
+}
+
+int bk_utf8_valid_length(const std::string& text, size_t pos) {
+    return pos < text.size() ? bk_utf8_valid_length(text.data() + pos, text.size() - pos) : 0;
 }
 
 char32_t bk_utf8_decode(const std::string& text, size_t& pos) {
     char32_t c = kBkReplacement;
-    int n = decode_at(text, pos, c);
+    int n = pos < text.size() ? decode_at(text.data() + pos, text.size() - pos, c) : 0;
     pos += n > 0 ? size_t(n) : 1;
     return n > 0 ? c : kBkReplacement;
 }

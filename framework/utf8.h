@@ -14,6 +14,8 @@ constexpr char32_t kBkReplacement = 0xFFFD;
 // one (a stray continuation byte, an overlong form, a surrogate, a value above U+10FFFF, a cut
 // sequence). 0 at or past the end.
 int bk_utf8_valid_length(const std::string& text, size_t pos);
+// The same for the sequence that starts s[0, n).
+int bk_utf8_valid_length(const char* s, size_t n);
 
 // The character at `pos`, and `pos` moved past it: a whole sequence, or one bad byte as U+FFFD.
 char32_t bk_utf8_decode(const std::string& text, size_t& pos);
