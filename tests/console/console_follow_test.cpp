@@ -29,8 +29,7 @@ using namespace cli;
 using support::ringscan_launch;
 
 void append(const std::string& path, const std::string& bytes) {
-    std::ofstream f(path, std::ios::binary | std::ios::app);
-    f << bytes;
+    ASSERT_TRUE(support::append_file(path, bytes)) << path;
 }
 
 // Long enough for the follower to have read what came before; the test asserts no time.

@@ -236,6 +236,13 @@ inline bool write_file(const std::string& path, const std::string& bytes) {
     return bool(f);
 }
 
+// Adds bytes at the end of a file, as a log writer does while a follow reads it.
+inline bool append_file(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::app);
+    f.write(bytes.data(), std::streamsize(bytes.size()));
+    return bool(f);
+}
+
 // The bytes a FakeDmesg prints, when they are given in the test instead of as a fixture file.
 struct FixtureText {
     std::string bytes;

@@ -8,6 +8,7 @@
 
 #include "tests/win32_app/temp_dir.h"
 #include "tests/win32_app/win_process.h"
+#include "tests/win32_app/write_bytes.h"
 
 using namespace win32_app;
 
@@ -18,13 +19,6 @@ const char kText[] =
     "temp\xc3\xa9rature \xc3\xa9lev\xc3\xa9"
     "e";  // "température élevée" in UTF-8
 const wchar_t kShown[] = L"temp\u00e9rature \u00e9lev\u00e9e";
-
-void write_log(const std::wstring& path) {
-    std::FILE* f = _wfopen(path.c_str(), L"wb");
-    ASSERT_NE(f, nullptr);
-    std::fprintf(f, "%s\n", kText);
-    std::fclose(f);
-}
 
 // The test stays on the console through Ctrl+C, which goes to every process there.
 BOOL WINAPI stay(DWORD) { return TRUE; }
@@ -88,7 +82,7 @@ bool wait_screen(const OwnConsole& con, const wchar_t* text) {
 TEST(Win32AppConsolePage, UtfEightTextShowsInTheConsoleAndTheOldPageComesBack) {
     TempDir dir(L"page");
     const std::wstring log = dir.file(L"utf8.log");
-    write_log(log);
+    ASSERT_TRUE(write_bytes(log, L"wb", std::string(kText) + "\n"));
     const struct {
         const char* name;
         bool follow;  // runs until Ctrl+C
@@ -116,7 +110,7 @@ TEST(Win32AppConsolePage, UtfEightTextShowsInTheConsoleAndTheOldPageComesBack) {
 TEST(Win32AppConsolePage, OutputIntoAPipeIsTheBytesAsTheyAre) {
     TempDir dir(L"page pipe");
     const std::wstring log = dir.file(L"utf8.log");
-    write_log(log);
+    ASSERT_TRUE(write_bytes(log, L"wb", std::string(kText) + "\n"));
     Finished f = run({L"--file", log, L"--color", L"never"});
     EXPECT_EQ(f.status, 0) << f.err;
     EXPECT_NE(f.out.find(std::string("[debug] ") + kText + "\r\n"), std::string::npos) << f.out;

@@ -3,28 +3,21 @@
 // again from its start, and a new file moved in at the path (log rotation) from its start.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "tests/win32_app/temp_dir.h"
 #include "tests/win32_app/win_process.h"
+#include "tests/win32_app/write_bytes.h"
 
 using namespace win32_app;
 
 namespace {
 
-void write_to(const std::wstring& path, const wchar_t* mode, const std::string& bytes) {
-    std::FILE* f = _wfopen(path.c_str(), mode);
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
 // Log rotation while the old file is open: the old file is renamed aside to `aside` and a new
 // one moved in at `path`.
 void rotate(const std::wstring& path, const std::wstring& aside, const std::string& bytes) {
     const std::wstring fresh = path + L".new";
-    write_to(fresh, L"wb", bytes);
+    ASSERT_TRUE(write_bytes(fresh, L"wb", bytes));
     ASSERT_TRUE(MoveFileExW(path.c_str(), aside.c_str(), 0)) << GetLastError();
     ASSERT_TRUE(MoveFileExW(fresh.c_str(), path.c_str(), 0)) << GetLastError();
 }
@@ -34,7 +27,7 @@ void rotate(const std::wstring& path, const std::wstring& aside, const std::stri
 TEST(Win32AppFollow, AFileIsLookedAtOnATimer) {
     TempDir dir(L"follow");
     const std::wstring log = dir.file(L"app.log");
-    write_to(log, L"wb", "old line\nusb old warn\n");
+    ASSERT_TRUE(write_bytes(log, L"wb", "old line\nusb old warn\n"));
     Running run;
     std::string err;
     ASSERT_TRUE(run.start({L"--file", log, L"-f", L"--filter", L"usb"}, {L"DISPLAY"}, err)) << err;
@@ -49,7 +42,7 @@ TEST(Win32AppFollow, AFileIsLookedAtOnATimer) {
         {L"wb", "usb after truncation\n", "[debug] usb after truncation"},
     };
     for (const auto& step : steps) {
-        write_to(log, step.mode, step.bytes);
+        ASSERT_TRUE(write_bytes(log, step.mode, step.bytes));
         EXPECT_TRUE(run.wait_for_output(step.shows, 1)) << step.shows << "\n" << run.out();
     }
     EXPECT_EQ(Running::occurrences(run.out(), "skipped"), 0);
@@ -65,7 +58,7 @@ TEST(Win32AppFollow, AFileIsLookedAtOnATimer) {
 TEST(Win32AppFollow, EachLineIsShownOnceThroughGrowthTruncationAndReplacement) {
     TempDir dir(L"follow once");
     const std::wstring log = dir.file(L"grow2.txt");
-    write_to(log, L"wb", "first line\nsecond line\n");
+    ASSERT_TRUE(write_bytes(log, L"wb", "first line\nsecond line\n"));
     Running run;
     std::string err;
     ASSERT_TRUE(run.start({L"--file", log, L"-f", L"--color", L"never"}, {L"DISPLAY"}, err)) << err;
@@ -73,9 +66,9 @@ TEST(Win32AppFollow, EachLineIsShownOnceThroughGrowthTruncationAndReplacement) {
     const long long cpu_before = run.cpu_ms();
     Sleep(2000);  // eight looks at the file
     EXPECT_LT(run.cpu_ms() - cpu_before, 500) << "a waiting follow keeps the processor busy";
-    write_to(log, L"ab", "appended line\n");
+    ASSERT_TRUE(write_bytes(log, L"ab", "appended line\n"));
     ASSERT_TRUE(run.wait_for_output("appended line", 1)) << run.out();
-    write_to(log, L"wb", "after truncation\n");
+    ASSERT_TRUE(write_bytes(log, L"wb", "after truncation\n"));
     ASSERT_TRUE(run.wait_for_output("after truncation", 1)) << run.out();
     rotate(log, dir.file(L"grow2.txt.1"), "in the new file\n");
     ASSERT_TRUE(run.wait_for_output("in the new file", 1)) << run.out();

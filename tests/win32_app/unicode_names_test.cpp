@@ -3,11 +3,11 @@
 // messages about them carry any name.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "tests/win32_app/temp_dir.h"
 #include "tests/win32_app/win_process.h"
+#include "tests/win32_app/write_bytes.h"
 
 using namespace win32_app;
 
@@ -34,10 +34,7 @@ TEST(Win32AppUnicodeNames, FileReadsAndNamesAnyFile) {
         SCOPED_TRACE(utf8(name));
         TempDir dir(name);
         const std::wstring log = dir.file(std::wstring(name) + L".txt");
-        std::FILE* f = _wfopen(log.c_str(), L"wb");
-        ASSERT_NE(f, nullptr);
-        std::fputs("usb warn\n", f);
-        std::fclose(f);
+        ASSERT_TRUE(write_bytes(log, L"wb", "usb warn\n"));
         Finished shown = run({L"--file", log, L"--color", L"never"});
         EXPECT_EQ(shown.status, 0) << shown.err;
         EXPECT_EQ(lf(shown.out), "kernel log: 1 line(s) shown of 1 total\n[warn] usb warn\n");

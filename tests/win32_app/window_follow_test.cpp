@@ -3,24 +3,17 @@
 // and in the console's echo.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "app/window/headless_actions.h"
 #include "tests/win32_app/app_window.h"
 #include "tests/win32_app/temp_dir.h"
 #include "tests/win32_app/win_process.h"
+#include "tests/win32_app/write_bytes.h"
 
 using namespace win32_app;
 
 namespace {
-
-void append_to(const std::wstring& path, const std::string& bytes) {
-    std::FILE* f = _wfopen(path.c_str(), L"ab");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
 
 // The view's text through the clipboard; the keys are sent again while it stays empty, as input
 // sent while Wine settles the window can be lost.
@@ -41,14 +34,14 @@ std::wstring copied_view(HWND hwnd) {
 TEST(Win32AppWindowFollow, AppendedLinesArriveInTheView) {
     TempDir dir(L"window-follow");
     const std::wstring log = dir.file(L"app.log");
-    append_to(log, "usb old warn\n");
+    ASSERT_TRUE(write_bytes(log, L"ab", "usb old warn\n"));
     Running app;
     std::string err;
     ASSERT_TRUE(app.start({L"--window", L"--follow", L"--file", log}, {}, err)) << err;
     ASSERT_TRUE(app.wait_for_output("[warn] usb old warn", 1)) << app.out() << app.err();
     HWND hwnd = wait_window(app.pid());
     ASSERT_NE(hwnd, nullptr);
-    append_to(log, "usb new error\nusb newer crit\n");
+    ASSERT_TRUE(write_bytes(log, L"ab", "usb new error\nusb newer crit\n"));
     ASSERT_TRUE(app.wait_for_output("[crit] usb newer crit", 1)) << app.out() << app.err();
     const std::wstring want = windows_text(sanitize_display(lf(app.out())));
     ASSERT_NE(want.find(L"[err] usb new error\r\n"), std::wstring::npos);

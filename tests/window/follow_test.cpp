@@ -6,7 +6,6 @@
 #include "view_text.h"
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,12 +28,6 @@ std::string numbered(int from, int to, const char* words = "usb probe") {
     std::string s;
     for (int i = from; i <= to; ++i) s += kernel_line(i, words);
     return s;
-}
-
-bool append(const std::string& path, const std::string& bytes) {
-    std::ofstream f(path, std::ios::binary | std::ios::app);
-    f.write(bytes.data(), std::streamsize(bytes.size()));
-    return bool(f);
 }
 
 class WindowFollow : public GuiWindow {
@@ -62,8 +55,8 @@ TEST_F(WindowFollow, AppendedFileLinesAppearAndAreCounted) {
     Session s(dpy, {"--window", "--follow", "--file", log}, dmesg_dir());
     ASSERT_TRUE(s.ready());
     ASSERT_TRUE(action_status_shows(s, "log: following, 0 new"));
-    ASSERT_TRUE(append(log, numbered(3, 4, "usb error")));
-    ASSERT_TRUE(append(log, kernel_line(5)));
+    ASSERT_TRUE(support::append_file(log, numbered(3, 4, "usb error")));
+    ASSERT_TRUE(support::append_file(log, kernel_line(5)));
     ASSERT_TRUE(action_status_shows(s, "log: following, 3 new"));
     support::write_file(tmp.file("first.log"), numbered(1, 2));
     const std::string first = backlog({"-n", "20", "--file", tmp.file("first.log")});
@@ -82,7 +75,7 @@ TEST_F(WindowFollow, LinesFromAFollowingDmesg) {
     Session s(dpy, {"--window", "--follow"}, dmesg.path());
     ASSERT_TRUE(s.ready());
     ASSERT_TRUE(action_status_shows(s, "log: following, 0 new"));
-    ASSERT_TRUE(append(feed, numbered(4, 5, "eth0 warning")));
+    ASSERT_TRUE(support::append_file(feed, numbered(4, 5, "eth0 warning")));
     ASSERT_TRUE(action_status_shows(s, "log: following, 2 new"));
     std::string first = sanitize_display(console({"-n", "20"}, dmesg.path()).out);
     EXPECT_EQ(view_text(s), first + shown(numbered(4, 5, "eth0 warning")));
@@ -110,17 +103,17 @@ TEST_F(WindowFollow, TheViewStaysPutWhenScrolledUpOrSelecting) {
     ASSERT_TRUE(status_shows(s, "log: following, 0 new (rows 26-41 of 41)"));
     ASSERT_TRUE(wheel_up(s));
     ASSERT_TRUE(status_shows(s, "log: following, 0 new (rows 23-39 of 41)"));
-    ASSERT_TRUE(append(log, numbered(61, 62)));
+    ASSERT_TRUE(support::append_file(log, numbered(61, 62)));
     EXPECT_TRUE(status_shows(s, "log: following, 2 new (rows 23-39 of 43)")) << "scrolled up";
 
     ASSERT_TRUE(s.key("F5"));  // at the end again: the newest line stays in view
     ASSERT_TRUE(status_shows(s, "log: following, 0 new (rows 26-41 of 41)"));
-    ASSERT_TRUE(append(log, kernel_line(63)));
+    ASSERT_TRUE(support::append_file(log, kernel_line(63)));
     EXPECT_TRUE(status_shows(s, "log: following, 1 new (rows 27-42 of 42)")) << "at the end";
 
     ASSERT_TRUE(s.click(400, 350));
     ASSERT_TRUE(s.key("ctrl+a"));  // a selection: the first row stays, the new line below it
-    ASSERT_TRUE(append(log, kernel_line(64)));
+    ASSERT_TRUE(support::append_file(log, kernel_line(64)));
     EXPECT_TRUE(status_shows(s, "log: following, 2 new (rows 27-43 of 43)")) << "selecting";
     EXPECT_EQ(s.close().status, 0);
 }
@@ -131,7 +124,7 @@ TEST_F(WindowFollow, TheViewKeepsTheNewest10000Lines) {
     Session s(dpy, {"--window", "--follow", "--file", log}, dmesg_dir());
     ASSERT_TRUE(s.ready());
     ASSERT_TRUE(action_status_shows(s, "log: following, 0 new"));
-    ASSERT_TRUE(append(log, numbered(11, 10060)));
+    ASSERT_TRUE(support::append_file(log, numbered(11, 10060)));
     ASSERT_TRUE(action_status_shows(s, "log: following, 10050 new"));
     // The count line and ten lines shown, and 10,050 added: the oldest 61 went.
     std::vector<std::string> lines = split_lines(view_text(s));
@@ -149,7 +142,7 @@ TEST_F(WindowFollow, RunSelftestEndsTheFollowUntilShowLog) {
     ASSERT_TRUE(action_status_shows(s, "log: following, 0 new"));
     ASSERT_TRUE(s.click(240, 149));  // "Run selftest"
     ASSERT_TRUE(action_status_shows(s, "selftest: rc 0"));
-    ASSERT_TRUE(append(log, kernel_line(3, "usb late")));
+    ASSERT_TRUE(support::append_file(log, kernel_line(3, "usb late")));
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     ASSERT_TRUE(s.key("F5"));
     ASSERT_TRUE(action_status_shows(s, "log: following, 0 new"));
