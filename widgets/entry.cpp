@@ -52,13 +52,6 @@ int nearest_position(const GtkEntry& e, int x) {
     return best;
 }
 
-// Positions may have been left beyond a text that was assigned directly, or inside a character;
-// hold them to the text's character boundaries.
-void clamp_positions(GtkEntry& e) {
-    e.cursor = bk_utf8_floor(e.text, std::clamp(e.cursor, 0, text_length(e)));
-    e.anchor = bk_utf8_floor(e.text, std::clamp(e.anchor, 0, text_length(e)));
-}
-
 char32_t convert_case(int mode, char32_t c) {
     if (mode == 1 && c >= 'a' && c <= 'z') return c - 'a' + 'A';
     if (mode == 2 && c >= 'A' && c <= 'Z') return c - 'A' + 'a';

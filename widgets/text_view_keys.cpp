@@ -106,8 +106,7 @@ void move_by_key(GtkTextView& v, unsigned long keysym, unsigned state) {
 bool GtkTextView::on_key(unsigned long keysym, const char* typed, unsigned state) {
     if (!focused || !enabled) return false;
     caret_on = true;
-    cursor = bk_utf8_floor(text, std::clamp(cursor, 0, text_length(*this)));
-    anchor = bk_utf8_floor(text, std::clamp(anchor, 0, text_length(*this)));
+    clamp_positions(*this);
     if (is_select_all(keysym, state)) {
         select_all();
         return true;
