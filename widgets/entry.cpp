@@ -52,13 +52,6 @@ int nearest_position(const GtkEntry& e, int x) {
     return best;
 }
 
-// Positions may have been left beyond a text that was assigned directly, or inside a character;
-// hold them to the text's character boundaries.
-void clamp_positions(GtkEntry& e) {
-    e.cursor = bk_utf8_floor(e.text, std::clamp(e.cursor, 0, text_length(e)));
-    e.anchor = bk_utf8_floor(e.text, std::clamp(e.anchor, 0, text_length(e)));
-}
-
 char32_t convert_case(int mode, char32_t c) {
     if (mode == 1 && c >= 'a' && c <= 'z') return c - 'a' + 'A';
     if (mode == 2 && c >= 'A' && c <= 'Z') return c - 'A' + 'a';
@@ -66,8 +59,6 @@ char32_t convert_case(int mode, char32_t c) {
 }
 
 bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
-// A control character: C0, DEL or C1.
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
 bool has_selection(const GtkEntry& e) { return e.anchor != e.cursor; }
 
@@ -76,7 +67,7 @@ std::string filtered(const GtkEntry& e, const std::string& in) {
     std::string out;
     for (size_t pos = 0; pos < in.size();) {
         char32_t c = bk_utf8_decode(in, pos);
-        if (is_control(c) || (e.digits_only && !is_digit(c))) continue;
+        if (is_control_char(c) || (e.digits_only && !is_digit(c))) continue;
         bk_utf8_append(out, convert_case(e.case_mode, c));
     }
     return out;
@@ -206,8 +197,7 @@ bool GtkEntry::on_key(unsigned long keysym, const char* typed, unsigned state) {
     if (!editable) return false;
     if (keysym == XK_BackSpace || keysym == XK_Delete)
         return delete_key(*this, keysym == XK_BackSpace);
-    if (!typed || !typed[0] || typed[0] == 0x7F || static_cast<unsigned char>(typed[0]) < 32)
-        return false;
+    if (!is_typed_text(typed)) return false;
     if (has_selection(*this)) entry_delete_selection(*this);
     entry_insert(*this, typed);
     return edited(*this);

@@ -20,8 +20,7 @@ std::string one_line(const std::string& text) {
     std::string out;
     for (size_t pos = 0; pos < text.size();) {
         char32_t c = bk_utf8_decode(text, pos);
-        bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
-        bk_utf8_append(out, control ? U' ' : c);
+        bk_utf8_append(out, is_control_char(c) ? U' ' : c);
     }
     return out;
 }

@@ -2,7 +2,6 @@
 // and the cursor line.
 #include <algorithm>
 
-#include "framework/utf8.h"
 #include "framework/xf_cache.h"
 #include "widgets/selection.h"
 #include "widgets/text_field.h"
@@ -129,8 +128,7 @@ void draw_caret(GtkTextView& v, const SStyle& style, const TextRows& rows, int n
 
 void GtkTextView::draw() {
     if (!visible) return;
-    cursor = bk_utf8_floor(text, std::clamp(cursor, 0, text_length(*this)));
-    anchor = bk_utf8_floor(text, std::clamp(anchor, 0, text_length(*this)));
+    clamp_positions(*this);
     SStyle style = widget_style(*this);
     draw_view_box(*this, style);
     const TextRows& rows = this->rows();

@@ -48,11 +48,11 @@ bool insert_char(GtkTextView& v, char c) {
 
 // Typed UTF-8: its characters but the control ones, whole, while max_length leaves room.
 bool insert_typed(GtkTextView& v, const char* typed) {
-    if (!typed || static_cast<unsigned char>(typed[0]) < 32 || typed[0] == 0x7F) return false;
+    if (!is_typed_text(typed)) return false;
     std::string chars = typed;
     for (size_t pos = 0; pos < chars.size();) {
         char32_t c = bk_utf8_decode(chars, pos);
-        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) continue;
+        if (is_control_char(c)) continue;
         std::string one;
         bk_utf8_append(one, c);
         if (v.max_length > 0 && text_length(v) + int(one.size()) > v.max_length) break;
@@ -106,8 +106,7 @@ void move_by_key(GtkTextView& v, unsigned long keysym, unsigned state) {
 bool GtkTextView::on_key(unsigned long keysym, const char* typed, unsigned state) {
     if (!focused || !enabled) return false;
     caret_on = true;
-    cursor = bk_utf8_floor(text, std::clamp(cursor, 0, text_length(*this)));
-    anchor = bk_utf8_floor(text, std::clamp(anchor, 0, text_length(*this)));
+    clamp_positions(*this);
     if (is_select_all(keysym, state)) {
         select_all();
         return true;

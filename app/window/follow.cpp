@@ -1,11 +1,11 @@
 #include "app/window/follow.h"
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/log/follow/follow.h"
@@ -40,7 +40,6 @@ struct WindowFollow {
     std::atomic<bool> stop{false};
     std::mutex mu;
     Arrived arrived;  // under mu
-    long lines = -1;  // the view's lines; -1: not counted yet
     long fresh = 0;   // lines appended since "Show log"
 };
 
@@ -95,6 +94,9 @@ void drain_wake_pipe() {
     }
 }
 
+// The view's line breaks: the hard line of its last row, the one after the last break.
+int view_line_breaks() { return g_view->row_line(int(g_view->rows().size()) - 1); }
+
 std::vector<LineColour> colours_of(const std::vector<int8_t>& ranks) {
     std::vector<LineColour> colours;
     for (int8_t rank : ranks) colours.push_back(line_colour(rank));
@@ -108,13 +110,9 @@ void window_follow_append(const std::string& text, const std::vector<int8_t>& ra
     WindowFollow& f = state();
     std::string shown = sanitize_display(text);
     bool keep_place = !g_view->at_end() || g_view->has_selection();
-    if (f.lines < 0) f.lines = long(std::count(g_view->text.begin(), g_view->text.end(), '\n'));
     g_view->append_lines(shown, colours_of(ranks));
-    f.lines += long(ranks.size());
-    if (f.lines > kMaxLines) {
-        g_view->drop_first_lines(int(f.lines - kMaxLines));
-        f.lines = kMaxLines;
-    }
+    int over = view_line_breaks() - kMaxLines;
+    if (over > 0) g_view->drop_first_lines(over);
     if (!keep_place) g_view->show_end();
     f.fresh += long(ranks.size());
     set_status_words(fmt("log: following, %ld new", f.fresh));
@@ -127,7 +125,6 @@ void window_follow_start() {
     WindowFollow& f = state();
     f.stop = false;
     f.arrived = Arrived{};
-    f.lines = -1;
     f.fresh = 0;
     f.thread = std::thread(follow_thread, std::ref(f));
 }
