@@ -68,14 +68,10 @@ struct WordScan {
     bool stalled = false;         // a line's prefix runs past the data read so far
 
     void emit(size_t end) {
-        ++sel.log.read;
-        if (!sel.timed || sel.in_window(buf + start, end - start)) {
-            ++sel.log.total;
-            if (match_end <= end) sel.keep_if_severe(buf + start, end - start);
-        }
+        if (sel.count_piece(buf + start, end - start) && match_end <= end)
+            sel.keep_if_severe(buf + start, end - start);
         start = end;
         match_end = SIZE_MAX;
-        sel.line_start = buf[end - 1] == '\n';
         begin_line();
     }
     // At a line start: the line's priority prefix, taken off when decoded. One that runs past

@@ -48,13 +48,7 @@ bool contains_word(const uint8_t* s, size_t n, const uint8_t* w, size_t m) {
 }
 
 void Selector::take_piece(const char* p, size_t n) {
-    ++log.read;
-    if (timed && !in_window(p, n)) {
-        line_start = p[n - 1] == '\n';
-        return;
-    }
-    ++log.total;
-    line_start = p[n - 1] == '\n';
+    if (!count_piece(p, n)) return;
     const void* zero = std::memchr(p, 0, n);
     size_t len = zero ? size_t(static_cast<const char*>(zero) - p) : n;
     if (has_word()) {

@@ -71,6 +71,17 @@ struct Selector {
         return !query.since || t >= *query.since;
     }
 
+    // One piece p[0, n) read: counts it, notes whether the next byte starts a line, and tells
+    // whether the piece lies inside the time window (then counted in log.total too). Inline: the
+    // reader calls it once a piece.
+    bool count_piece(const char* p, size_t n) {
+        ++log.read;
+        line_start = p[n - 1] == '\n';
+        if (timed && !in_window(p, n)) return false;
+        ++log.total;
+        return true;
+    }
+
     // One piece of `n` bytes read: counts it, drops what follows a zero byte, applies both
     // filters. The text must stay readable for 16 bytes past n.
     void take_piece(const char* p, size_t n);
