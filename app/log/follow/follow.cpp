@@ -38,7 +38,7 @@ int follow_one_dmesg(const std::vector<std::string>& args, FollowPrinter& p, int
     LogFile f;
     f.path = "dmesg";
     f.fd = child.fd;
-    f.prefix = p.query.prio == Prio::keywords ? LinePrefix::none : LinePrefix::decoded;
+    f.prefix = dmesg_line_prefix(p.query.prio);
     set_dmesg_clock(p.selector);
     int status = follow_stream(f, p);
     exit = bk_end_reader(child, !follow_stopped(p) && status == 0);

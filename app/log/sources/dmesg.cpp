@@ -33,6 +33,10 @@ std::vector<std::string> dmesg_decode(bool decode) {
     return decode ? std::vector<std::string>{"--decode"} : std::vector<std::string>{};
 }
 
+LinePrefix dmesg_line_prefix(Prio prio) {
+    return prio == Prio::keywords ? LinePrefix::none : LinePrefix::decoded;
+}
+
 std::vector<std::vector<std::string>> dmesg_alternatives(const std::vector<std::string>& extra) {
     std::vector<std::vector<std::string>> lists = {{"--time-format=iso"}, {}};
     for (std::vector<std::string>& args : lists)
@@ -44,7 +48,7 @@ std::vector<std::vector<std::string>> dmesg_alternatives(const std::vector<std::
 // off each line before the line is cut into pieces.
 void read_dmesg_backlog(const LogQuery& query, Selector& sel) {
     const bool decode = query.prio != Prio::keywords;
-    sel.prefix = decode ? LinePrefix::decoded : LinePrefix::none;
+    sel.prefix = dmesg_line_prefix(query.prio);
     set_dmesg_clock(sel);
     int status = read_dmesg(sel, decode);
     // dmesg's own reason was discarded; a refused kernel buffer must not pass for an empty one.

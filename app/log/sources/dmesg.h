@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/log/kernel_prio.h"
+
 // The argument lists of dmesg in the order they are tried, each only when the one before could
 // not start or failed: ISO times, then plain; `extra` (such as "--follow-new") goes after each.
 std::vector<std::vector<std::string>> dmesg_alternatives(const std::vector<std::string>& extra);
@@ -21,3 +23,7 @@ void set_dmesg_clock(Selector& sel);
 
 // The dmesg option that puts each line's priority before it when `decode`, else none.
 std::vector<std::string> dmesg_decode(bool decode);
+
+// The priority prefix dmesg's lines carry under `prio`: the decoded one when the kernel's
+// priority is wanted (dmesg is then asked for it), else none.
+LinePrefix dmesg_line_prefix(Prio prio);
